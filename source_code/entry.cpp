@@ -1,0 +1,47 @@
+#include "entry.hpp"
+
+#include <system_error>
+
+#include "lib/console_output.hpp"
+#include "lib/settings.hpp"
+#include "scense/game.hpp"
+
+namespace entry {
+namespace {
+
+void play(lib::Console& console) {
+  const lib::SIZE_TYPE size = lib::get_size(console);
+  if (size.second < 39 && !lib::Settings::get_check_size()) {
+    console.write_error(TOO_NARROW);
+    return;
+  }
+  do {
+    lib::clear(console);
+  } while (scense::game(console, size));
+}
+
+/// The farewell must not turn into a second failure when the terminal is already gone.
+void say(lib::Console& console, void (lib::Console::*stream)(std::string_view),
+         std::string_view text) {
+  try {
+    (console.*stream)(text);
+  } catch (const std::system_error&) {
+  }
+}
+
+}  // namespace
+
+int main(lib::Console& console) {
+  try {
+    play(console);
+  } catch (const lib::Interrupted&) {
+    say(console, &lib::Console::write, FAREWELL);
+  } catch (const lib::InputClosed&) {
+    say(console, &lib::Console::write, FAREWELL);
+  } catch (const std::system_error&) {
+    say(console, &lib::Console::write_error, CANNOT_RUN);
+  }
+  return 0;
+}
+
+}  // namespace entry

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "lib/console.hpp"
+
+namespace entry {
+
+inline constexpr std::string_view FAREWELL = "\nДо встречи)\n";
+inline constexpr std::string_view CANNOT_RUN = "Хмм, кажется, здесь нельзя запустить эту игру...\n";
+inline constexpr std::string_view TOO_NARROW =
+    "Ширина консоли уж слишком мала, сделайте её пошире (или поставьте флаг -S или "
+    "--no-check-size для снятия проверки на размер консоли)\n";
+
+/// Checks the console and runs the game until the player stops, the input ends, Ctrl+C is
+/// pressed or the system fails; the exit status, always 0.
+int main(lib::Console& console);
+
+}  // namespace entry

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lib {
+
+/// Keeps the arguments after the program's name; those that are not valid UTF-8 are dropped.
+void set_command_line(const std::vector<std::string>& arguments);
+
+/// Whether one of `flags` is on the command line, whole or inside a group of short flags.
+bool args(std::initializer_list<std::string_view> flags);
+
+}  // namespace lib

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace lib {
+
+/// (rows, columns) of the terminal.
+using SIZE_TYPE = std::pair<int, int>;
+
+/// Ctrl+C reached a pause, a read or a shell command.
+class Interrupted : public std::exception {
+ public:
+  const char* what() const noexcept override { return "interrupted"; }
+};
+
+/// Standard input ended while a prompt waited.
+class InputClosed : public std::exception {
+ public:
+  const char* what() const noexcept override { return "end of input"; }
+};
+
+/// Everything the game touches outside itself, so that scenes can run against a fake.
+/// Operating-system failures are thrown as std::system_error.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  /// Writes the bytes to standard output in one go and flushes them.
+  virtual void write(std::string_view text) = 0;
+  virtual void write_error(std::string_view text) = 0;
+  /// One line without its line end; nothing once the input has ended.
+  virtual std::optional<std::string> read_line() = 0;
+  virtual void pause(double seconds) = 0;
+  /// Throws std::system_error when standard output is no terminal.
+  virtual SIZE_TYPE size() = 0;
+  /// Runs the clear-screen command through the command shell, ignoring its result.
+  virtual void run_shell(const std::string& command) = 0;
+  /// Uniformly random in [low, high].
+  virtual int random_int(int low, int high) = 0;
+};
+
+/// Prints the prompt and reads the answer; throws InputClosed at the end of input.
+std::string prompt(Console& console, std::string_view text);
+
+}  // namespace lib

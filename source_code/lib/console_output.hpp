@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console.hpp"
+
+namespace lib {
+
+/// Pads `text` to the middle of the terminal, measuring it without escape sequences.
+std::string center_text(SIZE_TYPE size, std::string_view text, bool add_right = true);
+
+/// Prints `string` as if typed, breaking lines one column short of the terminal's width.
+void slow_print(Console& console, std::string_view string, double delay = 0.025);
+
+void clear(Console& console);
+
+SIZE_TYPE get_size(Console& console);
+
+/// Whether the answer, lower-cased but not trimmed, is a yes.
+bool if_yes(std::string_view answer);
+
+}  // namespace lib

@@ -1,0 +1,164 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <random>
+#include <system_error>
+
+#include "line_buffer.hpp"
+#include "terminal_console.hpp"
+
+extern char** environ;
+
+namespace lib {
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+int wake_pipe[2] = {-1, -1};
+
+/// Only async-signal-safe work here: remember the key and wake whoever waits.
+void on_interrupt(int) {
+  const int saved = errno;
+  interrupted = 1;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wake_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      fail("write");
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+timespec now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t;
+}
+
+double seconds_between(const timespec& a, const timespec& b) {
+  return static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9;
+}
+
+class PosixConsole : public Console {
+ public:
+  PosixConsole() : random_(std::random_device{}()) {
+    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      fail("pipe2");
+    }
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    // A closed terminal or pipe must show up as a failed write, not kill the game silently.
+    ::signal(SIGPIPE, SIG_IGN);
+  }
+
+  void write(std::string_view text) override { write_all(STDOUT_FILENO, text); }
+  void write_error(std::string_view text) override { write_all(STDERR_FILENO, text); }
+
+  std::optional<std::string> read_line() override {
+    while (true) {
+      check_interrupt();
+      if (std::optional<std::string> line = input_.next_line()) {
+        return line;
+      }
+      if (input_.exhausted()) {
+        return std::nullopt;
+      }
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        fail("poll");
+      }
+      check_interrupt();
+      if (fds[0].revents == 0) {
+        continue;
+      }
+      char bytes[4096];
+      const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+      if (n > 0) {
+        input_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+      } else if (n == 0 || errno != EINTR) {
+        // End of input, or a terminal that has gone away: either way nothing more will come.
+        input_.close();
+      }
+    }
+  }
+
+  void pause(double seconds) override {
+    const timespec start = now();
+    while (true) {
+      check_interrupt();
+      const double left = seconds - seconds_between(start, now());
+      if (left <= 0) {
+        return;
+      }
+      timespec timeout{};
+      timeout.tv_sec = static_cast<time_t>(left);
+      timeout.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
+      pollfd wake = {wake_pipe[0], POLLIN, 0};
+      ::ppoll(&wake, 1, &timeout, nullptr);
+    }
+  }
+
+  SIZE_TYPE size() override {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+      fail("ioctl(TIOCGWINSZ)");
+    }
+    return {size.ws_row, size.ws_col};
+  }
+
+  void run_shell(const std::string& command) override {
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) ==
+        0) {
+      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    check_interrupt();
+  }
+
+  int random_int(int low, int high) override {
+    return std::uniform_int_distribution<int>(low, high)(random_);
+  }
+
+ private:
+  static void check_interrupt() {
+    if (interrupted) {
+      throw Interrupted();
+    }
+  }
+
+  LineBuffer input_;
+  std::mt19937 random_;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> make_terminal_console() { return std::make_unique<PosixConsole>(); }
+
+}  // namespace lib

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// What differs between POSIX and Windows, apart from the terminal itself.
+namespace lib::platform {
+
+/// "Windows" on Windows, the kernel's name elsewhere.
+std::string os_name();
+
+/// The directory that holds the running executable, when the system can tell.
+std::optional<std::filesystem::path> executable_dir();
+
+/// The value of an environment variable; nothing when it is unset.
+std::optional<std::string> environment(const char* name);
+
+/// The line end of text files on this system.
+std::string_view line_end();
+
+/// Replaces `target` with `contents` through a temporary file beside it, so that an interrupted
+/// save leaves the complete old or the complete new file. Throws std::system_error and removes
+/// the temporary file when any step fails.
+void replace_file(const std::filesystem::path& target, std::string_view contents);
+
+/// Temporary files of `replace_file` start with the target's name followed by this.
+inline constexpr std::string_view TEMPORARY_SUFFIX = ".tmp-";
+
+}  // namespace lib::platform

@@ -1,0 +1,183 @@
+#include "settings.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "../color_class.hpp"
+#include "args.hpp"
+#include "difficult.hpp"
+#include "platform.hpp"
+#include "startup.hpp"
+
+namespace lib {
+namespace {
+
+[[noreturn]] void refuse(const std::filesystem::path& path, std::string_view reason) {
+  throw SettingsError("Не удалось загрузить настройки из файла \"" + path.string() +
+                      "\": " + std::string(reason));
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    refuse(path, "файл не найден");
+  }
+  if (status.type() == std::filesystem::file_type::directory) {
+    refuse(path, "это папка, а не файл");
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  if (!file || !(contents << file.rdbuf())) {
+    refuse(path, "файл не читается");
+  }
+  return std::move(contents).str();
+}
+
+std::optional<std::pair<std::string, std::string>> find_pair(std::string_view name,
+                                                             std::string* fault = nullptr) {
+  const json& data = Settings::DATA;
+  const auto symbols = data.find("symbols");
+  if (symbols == data.end() || !symbols->is_object()) {
+    if (fault) *fault = "нет раздела \"symbols\"";
+    return std::nullopt;
+  }
+  const auto pair = symbols->find(name);
+  if (pair == symbols->end() || !pair->is_object()) {
+    if (fault) *fault = "в разделе \"symbols\" нет пары \"" + std::string(name) + "\"";
+    return std::nullopt;
+  }
+  for (const char* member : {"cup", "star"}) {
+    const auto symbol = pair->find(member);
+    if (symbol == pair->end() || !symbol->is_string()) {
+      if (fault) {
+        *fault = "в паре \"" + std::string(name) + "\" нет текста \"" + member + "\"";
+      }
+      return std::nullopt;
+    }
+  }
+  return std::pair{(*pair)["cup"].get<std::string>(), (*pair)["star"].get<std::string>()};
+}
+
+std::string_view selected_pair() { return Settings::get_simple() ? "simple" : "default"; }
+
+}  // namespace
+
+void Settings::load(const std::filesystem::path& path) {
+  SETTINGS_PATH = path;
+  json data = json::parse(read_file(path), nullptr, false);
+  if (data.is_discarded()) {
+    refuse(path, "в нём не JSON");
+  }
+  if (!data.is_object()) {
+    refuse(path, "в нём не JSON-объект");
+  }
+  DATA = std::move(data);
+}
+
+bool Settings::truthy(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null:
+    case json::value_t::discarded:
+      return false;
+    case json::value_t::boolean:
+      return value.get<bool>();
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+      return value.get<double>() != 0;
+    case json::value_t::string:
+      return !value.get_ref<const std::string&>().empty();
+    case json::value_t::array:
+    case json::value_t::object:
+    case json::value_t::binary:
+      return !value.empty();
+  }
+  return false;
+}
+
+json Settings::get_param(std::string_view key, std::initializer_list<std::string_view> flags) {
+  if (args(flags)) {
+    return true;
+  }
+  const auto found = DATA.find(key);
+  return found == DATA.end() ? json(false) : *found;
+}
+
+bool Settings::get_animation() { return truthy(get_param(ANIMATION)); }
+bool Settings::get_color() { return truthy(get_param(COLOR)); }
+bool Settings::get_simple() { return truthy(get_param(SIMPLE_SYMBOLS, {"-s", "--simple"})); }
+bool Settings::get_check_size() { return truthy(get_param(CHECK_SIZE, {"-S", "--no-check-size"})); }
+
+std::optional<double> Settings::get_speed() {
+  std::optional<double> speed = lib::DIFFICULT::get_speed(get_param(DIFFICULT));
+  struct Override {
+    std::string_view short_flag;
+    std::string_view long_flag;
+    double pause;
+  };
+  // Later overrides are not tested once one is present.
+  static constexpr Override OVERRIDES[] = {
+      {"-H", "--super-hard", 0.025},
+      {"-h", "--hard", 0.05},
+      {"-e", "--easy", 0.2},
+      {"-E", "--super-easy", 0.4},
+  };
+  for (const Override& o : OVERRIDES) {
+    if (args({o.short_flag, o.long_flag})) {
+      return o.pause;
+    }
+  }
+  return speed;
+}
+
+std::pair<std::string, std::string> Settings::get_symbols() {
+  return find_pair(selected_pair()).value_or(std::pair{CUP_SYMBOL, STAR_SYMBOL});
+}
+
+std::pair<std::string, std::string> Settings::require_symbols() {
+  std::string fault;
+  std::optional<std::pair<std::string, std::string>> pair = find_pair(selected_pair(), &fault);
+  if (!pair) {
+    refuse(SETTINGS_PATH, fault);
+  }
+  return *pair;
+}
+
+void Settings::save_settings() {
+  const std::string dumped = DATA.dump(2, ' ', true);
+  std::string contents;
+  for (char c : dumped) {
+    if (c == '\n') {
+      contents += platform::line_end();
+    } else {
+      contents += c;
+    }
+  }
+  platform::replace_file(SETTINGS_PATH, contents);
+}
+
+void Settings::set_any_bool(std::string_view key, bool value) {
+  DATA[std::string(key)] = value;
+  save_settings();
+}
+
+void Settings::set_difficult(std::string_view value) {
+  DATA[std::string(DIFFICULT)] = std::string(value);
+  save_settings();
+}
+
+void Settings::set_animation(bool value) { set_any_bool(ANIMATION, value); }
+void Settings::set_check_size(bool value) { set_any_bool(CHECK_SIZE, value); }
+
+void Settings::set_color(bool value) {
+  set_any_bool(COLOR, value);
+  color_class::Color::DE_COLOR = !get_color();
+}
+
+void Settings::set_simple(bool value) {
+  set_any_bool(SIMPLE_SYMBOLS, value);
+  std::tie(CUP_SYMBOL, STAR_SYMBOL) = require_symbols();
+}
+
+}  // namespace lib

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace lib {
+
+using json = nlohmann::ordered_json;
+
+/// The settings file cannot be used at start-up; the message names the file and the fault.
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The player's settings, one store per process, written back whole after every change.
+class Settings {
+ public:
+  Settings() = delete;
+
+  static constexpr std::string_view ANIMATION = "animation";
+  static constexpr std::string_view DIFFICULT = "difficult";
+  static constexpr std::string_view SIMPLE_SYMBOLS = "simple_symbols";
+  static constexpr std::string_view COLOR = "color";
+  static constexpr std::string_view CHECK_SIZE = "check_size";
+
+  static inline std::filesystem::path SETTINGS_PATH;
+  /// The file's top-level object, in the order read; unknown members are kept.
+  static inline json DATA = json::object();
+
+  /// Reads SETTINGS_PATH into DATA; throws SettingsError when it is not a JSON object.
+  static void load(const std::filesystem::path& path);
+
+  /// How a stored value counts when a switch is expected.
+  static bool truthy(const json& value);
+
+  /// The stored value, true when one of `flags` is on the command line, false when absent.
+  static json get_param(std::string_view key, std::initializer_list<std::string_view> flags = {});
+  static bool get_animation();
+  static bool get_color();
+  static bool get_simple();
+  static bool get_check_size();
+  /// The pause between frames; nothing when the stored level is unknown and no flag picks one.
+  static std::optional<double> get_speed();
+  /// (cup, star) of the pair selected now. A pair that cannot be used falls back to the one
+  /// captured at start-up, which was checked then.
+  static std::pair<std::string, std::string> get_symbols();
+  /// Throws SettingsError when the pair selected now is missing or not texts.
+  static std::pair<std::string, std::string> require_symbols();
+
+  /// Throws std::system_error when the file cannot be written; the old file stays whole.
+  static void save_settings();
+  static void set_any_bool(std::string_view key, bool value);
+  static void set_difficult(std::string_view value);
+  static void set_animation(bool value);
+  static void set_check_size(bool value);
+  static void set_color(bool value);
+  static void set_simple(bool value);
+};
+
+}  // namespace lib

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lib {
+
+inline constexpr std::string_view WINDOWS = "Windows";
+
+/// The operating-system name, read at start-up.
+inline std::string system;
+/// The pair the rules text shows for the whole run.
+inline std::string CUP_SYMBOL;
+inline std::string STAR_SYMBOL;
+
+/// The data directory joined with `relative_path`.
+std::filesystem::path resource_path(const std::filesystem::path& relative_path);
+
+/// Everything that must hold before the first screen: the system's name, the settings, the
+/// captured symbols and the colour switch. Throws SettingsError when the file cannot be used.
+void start_up(const std::filesystem::path& settings_path, const std::vector<std::string>& arguments);
+
+}  // namespace lib
