@@ -54,7 +54,9 @@ std::string Color::str() const {
   return atr + text + (end ? std::string(RESET) : std::string());
 }
 
-std::string Color::no_end() const { return DE_COLOR ? de_color(text) : atr + text; }
+std::string Color::no_end() const {
+  return DE_COLOR ? de_color(text) : atr + text;
+}
 
 std::string Color::de_color(std::string_view text) {
   std::string plain;
@@ -85,6 +87,8 @@ Color operator+(const Color& a, const Color& b) {
   return joined;
 }
 
-std::ostream& operator<<(std::ostream& out, const Color& styled) { return out << styled.str(); }
+std::ostream& operator<<(std::ostream& out, const Color& styled) {
+  return out << styled.str();
+}
 
 }  // namespace color_class

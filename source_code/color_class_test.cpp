@@ -78,12 +78,9 @@ TEST_F(ColorTest, Joining) {
 
 TEST_F(ColorTest, DeColor) {
   const std::pair<std::string, std::string> cases[] = {
-      {"plain", "plain"},
-      {"\x1b[31mred\x1b[0m", "red"},
-      {"a\x1b[1;2;3mb", "ab"},
-      {"before\x1b[31 never closed", "before"},
-      {"\x1b\x1bmx", "x"},
-      {"ЗВЕЗДОЛОВ\x1b[0m", "ЗВЕЗДОЛОВ"},
+      {"plain", "plain"},      {"\x1b[31mred\x1b[0m", "red"},
+      {"a\x1b[1;2;3mb", "ab"}, {"before\x1b[31 never closed", "before"},
+      {"\x1b\x1bmx", "x"},     {"ЗВЕЗДОЛОВ\x1b[0m", "ЗВЕЗДОЛОВ"},
       {"m stays", "m stays"},
   };
   for (const auto& [text, plain] : cases) {

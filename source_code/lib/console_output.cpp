@@ -61,9 +61,13 @@ void slow_print(Console& console, std::string_view string, double delay) {
   }
 }
 
-void clear(Console& console) { console.run_shell(system == WINDOWS ? "cls" : "printf \"\\033c\""); }
+void clear(Console& console) {
+  console.run_shell(system == WINDOWS ? "cls" : "printf \"\\033c\"");
+}
 
-SIZE_TYPE get_size(Console& console) { return console.size(); }
+SIZE_TYPE get_size(Console& console) {
+  return console.size();
+}
 
 bool if_yes(std::string_view answer) {
   static constexpr std::array<std::string_view, 5> YES = {"", "да", "д", "y", "yes"};

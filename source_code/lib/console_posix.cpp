@@ -56,7 +56,8 @@ timespec now() {
 }
 
 double seconds_between(const timespec& a, const timespec& b) {
-  return static_cast<double>(b.tv_sec - a.tv_sec) + static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9;
+  return static_cast<double>(b.tv_sec - a.tv_sec) +
+         static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9;
 }
 
 class PosixConsole : public Console {
@@ -159,6 +160,8 @@ class PosixConsole : public Console {
 
 }  // namespace
 
-std::unique_ptr<Console> make_terminal_console() { return std::make_unique<PosixConsole>(); }
+std::unique_ptr<Console> make_terminal_console() {
+  return std::make_unique<PosixConsole>();
+}
 
 }  // namespace lib

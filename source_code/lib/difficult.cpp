@@ -31,8 +31,8 @@ const std::map<std::string, Color, std::less<>>& DIFFICULT::LOCALISED_SPEED() {
 std::optional<double> DIFFICULT::get_speed(const nlohmann::ordered_json& diff) {
   for (const Level& level : levels()) {
     if (diff.is_string() ? to_lower(diff.get_ref<const std::string&>()) == level.name
-        // A whole-valued float such as 3.0 names a level just as 3 does.
-        : diff.is_number() && diff.get<double>() == level.number) {
+                         // A whole-valued float such as 3.0 names a level just as 3 does.
+                         : diff.is_number() && diff.get<double>() == level.number) {
       return level.pause;
     }
   }

@@ -7,7 +7,9 @@
 
 namespace lib {
 
-double FakeConsole::elapsed() const { return std::accumulate(pauses.begin(), pauses.end(), 0.0); }
+double FakeConsole::elapsed() const {
+  return std::accumulate(pauses.begin(), pauses.end(), 0.0);
+}
 
 void FakeConsole::write(std::string_view text) {
   if (fail_writes) {
@@ -17,7 +19,9 @@ void FakeConsole::write(std::string_view text) {
   transcript += text;
 }
 
-void FakeConsole::write_error(std::string_view text) { err += text; }
+void FakeConsole::write_error(std::string_view text) {
+  err += text;
+}
 
 std::optional<std::string> FakeConsole::read_line() {
   ++reads;

@@ -23,8 +23,8 @@ class FakeConsole : public Console {
   int interrupt_at_pause = -1;    ///< Ctrl+C during the pause with this index
   bool fail_writes = false;
 
-  std::string out;                ///< standard output, byte for byte
-  std::string err;                ///< standard error
+  std::string out;  ///< standard output, byte for byte
+  std::string err;  ///< standard error
   std::vector<double> pauses;
   std::vector<std::string> shell_commands;
   std::vector<std::pair<int, int>> random_ranges;

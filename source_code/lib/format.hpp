@@ -10,9 +10,15 @@
 namespace lib {
 
 /// The text form that "%s" takes for a value.
-inline std::string text_of(std::string_view text) { return std::string(text); }
-inline std::string text_of(const color_class::Color& styled) { return styled.str(); }
-inline std::string text_of(std::integral auto number) { return std::to_string(number); }
+inline std::string text_of(std::string_view text) {
+  return std::string(text);
+}
+inline std::string text_of(const color_class::Color& styled) {
+  return styled.str();
+}
+inline std::string text_of(std::integral auto number) {
+  return std::to_string(number);
+}
 
 /// Fills each "%s" of `pattern` in order.
 std::string fill(std::string_view pattern, const std::vector<std::string>& values);

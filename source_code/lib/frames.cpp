@@ -42,6 +42,8 @@ Frame SWAP_EDGE() {
                 "..C...C...C..", "C.....C.....C"});
 }
 
-std::array<Frame, 3> SWAPS() { return {SWAP_RIGHT(), SWAP_LEFT(), SWAP_EDGE()}; }
+std::array<Frame, 3> SWAPS() {
+  return {SWAP_RIGHT(), SWAP_LEFT(), SWAP_EDGE()};
+}
 
 }  // namespace lib

@@ -104,14 +104,16 @@ std::optional<std::string> environment(const char* name) {
   return std::string(value);
 }
 
-std::string_view line_end() { return "\n"; }
+std::string_view line_end() {
+  return "\n";
+}
 
 void replace_file(const std::filesystem::path& target, std::string_view contents) {
   // Through a link the file it points to is replaced, not the link.
   std::error_code error;
-  const std::filesystem::path real =
-      std::filesystem::is_symlink(target, error) ? std::filesystem::weakly_canonical(target, error)
-                                                 : target;
+  const std::filesystem::path real = std::filesystem::is_symlink(target, error)
+                                         ? std::filesystem::weakly_canonical(target, error)
+                                         : target;
   const std::filesystem::path destination = error ? target : real;
 
   TemporaryFile temporary(destination);

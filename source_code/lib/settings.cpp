@@ -1,7 +1,7 @@
 #include "settings.hpp"
 
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "../color_class.hpp"
 #include "args.hpp"
@@ -27,11 +27,11 @@ std::string read_file(const std::filesystem::path& path) {
     refuse(path, "это папка, а не файл");
   }
   std::ifstream file(path, std::ios::binary);
-  std::ostringstream contents;
-  if (!file || !(contents << file.rdbuf())) {
+  std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file || file.bad()) {
     refuse(path, "файл не читается");
   }
-  return std::move(contents).str();
+  return contents;
 }
 
 std::optional<std::pair<std::string, std::string>> find_pair(std::string_view name,
@@ -39,12 +39,14 @@ std::optional<std::pair<std::string, std::string>> find_pair(std::string_view na
   const json& data = Settings::DATA;
   const auto symbols = data.find("symbols");
   if (symbols == data.end() || !symbols->is_object()) {
-    if (fault) *fault = "нет раздела \"symbols\"";
+    if (fault)
+      *fault = "нет раздела \"symbols\"";
     return std::nullopt;
   }
   const auto pair = symbols->find(name);
   if (pair == symbols->end() || !pair->is_object()) {
-    if (fault) *fault = "в разделе \"symbols\" нет пары \"" + std::string(name) + "\"";
+    if (fault)
+      *fault = "в разделе \"symbols\" нет пары \"" + std::string(name) + "\"";
     return std::nullopt;
   }
   for (const char* member : {"cup", "star"}) {
@@ -59,7 +61,9 @@ std::optional<std::pair<std::string, std::string>> find_pair(std::string_view na
   return std::pair{(*pair)["cup"].get<std::string>(), (*pair)["star"].get<std::string>()};
 }
 
-std::string_view selected_pair() { return Settings::get_simple() ? "simple" : "default"; }
+std::string_view selected_pair() {
+  return Settings::get_simple() ? "simple" : "default";
+}
 
 }  // namespace
 
@@ -104,10 +108,18 @@ json Settings::get_param(std::string_view key, std::initializer_list<std::string
   return found == DATA.end() ? json(false) : *found;
 }
 
-bool Settings::get_animation() { return truthy(get_param(ANIMATION)); }
-bool Settings::get_color() { return truthy(get_param(COLOR)); }
-bool Settings::get_simple() { return truthy(get_param(SIMPLE_SYMBOLS, {"-s", "--simple"})); }
-bool Settings::get_check_size() { return truthy(get_param(CHECK_SIZE, {"-S", "--no-check-size"})); }
+bool Settings::get_animation() {
+  return truthy(get_param(ANIMATION));
+}
+bool Settings::get_color() {
+  return truthy(get_param(COLOR));
+}
+bool Settings::get_simple() {
+  return truthy(get_param(SIMPLE_SYMBOLS, {"-s", "--simple"}));
+}
+bool Settings::get_check_size() {
+  return truthy(get_param(CHECK_SIZE, {"-S", "--no-check-size"}));
+}
 
 std::optional<double> Settings::get_speed() {
   std::optional<double> speed = lib::DIFFICULT::get_speed(get_param(DIFFICULT));
@@ -167,8 +179,12 @@ void Settings::set_difficult(std::string_view value) {
   save_settings();
 }
 
-void Settings::set_animation(bool value) { set_any_bool(ANIMATION, value); }
-void Settings::set_check_size(bool value) { set_any_bool(CHECK_SIZE, value); }
+void Settings::set_animation(bool value) {
+  set_any_bool(ANIMATION, value);
+}
+void Settings::set_check_size(bool value) {
+  set_any_bool(CHECK_SIZE, value);
+}
 
 void Settings::set_color(bool value) {
   set_any_bool(COLOR, value);

@@ -20,6 +20,7 @@ std::filesystem::path resource_path(const std::filesystem::path& relative_path);
 
 /// Everything that must hold before the first screen: the system's name, the settings, the
 /// captured symbols and the colour switch. Throws SettingsError when the file cannot be used.
-void start_up(const std::filesystem::path& settings_path, const std::vector<std::string>& arguments);
+void start_up(const std::filesystem::path& settings_path,
+              const std::vector<std::string>& arguments);
 
 }  // namespace lib

@@ -20,7 +20,9 @@ using lib::center_text;
 /// The two entries of `current_pos` that each exchange kind swaps.
 constexpr std::array<std::pair<int, int>, 3> EXCHANGED = {{{1, 2}, {0, 1}, {0, 2}}};
 
-std::string line_ends(int n) { return std::string(static_cast<std::size_t>(std::max(0, n)), '\n'); }
+std::string line_ends(int n) {
+  return std::string(static_cast<std::size_t>(std::max(0, n)), '\n');
+}
 
 bool is_cup_number(const std::string& answer) {
   return answer == "1" || answer == "2" || answer == "3";
@@ -47,7 +49,7 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
 
   console.write("\r" + Color(center_text(size, TITLE), Color::BLACK, Color::ON_WHITE).str() + "\n");
   console.write(center_text(size, lib::format("Счёт %s:%s", Color(count[0], Color::GREEN),
-                                               Color(count[1], Color::RED))) +
+                                              Color(count[1], Color::RED))) +
                 "\n");
   console.write(line_ends(y / 2 - 2));
 
@@ -59,38 +61,39 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
   for (int kind : swaps) {
     const auto [a, b] = EXCHANGED[static_cast<std::size_t>(kind)];
     std::swap(current_pos[static_cast<std::size_t>(a)], current_pos[static_cast<std::size_t>(b)]);
-    for (const std::string& row : lib::SWAPS()[static_cast<std::size_t>(kind)]) {
+    const std::array<lib::Frame, 3> animations = lib::SWAPS();
+    for (const std::string& row : animations[static_cast<std::size_t>(kind)]) {
       print_swap_position(row);
       console.pause(speed);
     }
   }
 
-  std::string answer = lib::trim(lib::prompt(
-      console, line_ends(y - y / 2 - 4) + "В каком стакане звёздочка? (1, 2, 3): "));
+  std::string answer = lib::trim(
+      lib::prompt(console, line_ends(y - y / 2 - 4) + "В каком стакане звёздочка? (1, 2, 3): "));
   while (!is_cup_number(answer)) {
     answer = lib::prompt(console, "Вы ввели данные неверно! Повторите попытку (1, 2, 3): ");
   }
 
-  const int p = static_cast<int>(std::find(current_pos.begin(), current_pos.end(), 1) -
-                                 current_pos.begin());
+  const int p =
+      static_cast<int>(std::find(current_pos.begin(), current_pos.end(), 1) - current_pos.begin());
   if (std::stoi(answer) - 1 != p) {
     ++count[1];
-    console.write(Color(center_text(size, lib::format("Вы проиграли( Счёт %s:%s", count[0],
-                                                      count[1])),
-                        Color::ON_RED)
-                      .str() +
-                  "\n");
+    console.write(
+        Color(center_text(size, lib::format("Вы проиграли( Счёт %s:%s", count[0], count[1])),
+              Color::ON_RED)
+            .str() +
+        "\n");
     console.write(center_text(size, lib::format("Звёздочка была в%s %s стакане",
                                                 std::string_view(p + 1 == 2 ? "о" : ""),
                                                 Color(p + 1, Color::GREEN))) +
                   "\n");
   } else {
     ++count[0];
-    console.write(Color(center_text(size, lib::format("Вы выиграли!)) Счёт %s:%s", count[0],
-                                                      count[1])),
-                        Color::ON_GREEN)
-                      .str() +
-                  "\n");
+    console.write(
+        Color(center_text(size, lib::format("Вы выиграли!)) Счёт %s:%s", count[0], count[1])),
+              Color::ON_GREEN)
+            .str() +
+        "\n");
   }
 
   if (lib::if_yes(lib::prompt(console, "Вы хотите продолжить? (Д/н): "))) {
