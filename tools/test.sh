@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: a release build, then the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/deps.sh"
+install_missing "${ZVEZDOLOV_PACKAGES[@]}"
+jobs=$(nproc)
+
+run_suite() {
+  local dir=$1
+  shift
+  echo "== $(basename "$dir")"
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+}
+
+run_suite "$root/build" -DCMAKE_BUILD_TYPE=Release
+run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZVEZDOLOV_SANITIZE=ON
