@@ -43,6 +43,9 @@ class Console {
   virtual int random_int(int low, int high) = 0;
 };
 
+/// Reads the answer to what is on the screen; throws InputClosed at the end of input.
+std::string read_answer(Console& console);
+
 /// Prints the prompt and reads the answer; throws InputClosed at the end of input.
 std::string prompt(Console& console, std::string_view text);
 

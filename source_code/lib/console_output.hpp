@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ std::string center_text(SIZE_TYPE size, std::string_view text, bool add_right = 
 
 /// Prints `string` as if typed, breaking lines one column short of the terminal's width.
 void slow_print(Console& console, std::string_view string, double delay = 0.025);
+
+/// `text` centred across the terminal, black on white.
+std::string title_bar(SIZE_TYPE size, std::string_view text);
+
+/// The value of an answer made of decimal digits only, when it is at most `highest`.
+std::optional<int> choice(std::string_view answer, int highest);
 
 void clear(Console& console);
 

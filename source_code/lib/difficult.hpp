@@ -35,6 +35,9 @@ class DIFFICULT {
   static constexpr int EASY = 2;
   static constexpr int SUPER_EASY = 1;
 
+  /// The normal pace, for a stored level that names none.
+  static constexpr double FALLBACK_PAUSE = 0.1;
+
   static const std::vector<Level>& levels();
   static const std::map<std::string, color_class::Color, std::less<>>& LOCALISED_SPEED();
 

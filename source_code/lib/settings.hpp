@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -9,6 +10,9 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "../color_class.hpp"
+#include "console.hpp"
 
 namespace lib {
 
@@ -63,6 +67,42 @@ class Settings {
   static void set_check_size(bool value);
   static void set_color(bool value);
   static void set_simple(bool value);
+
+  /// Answers on the rules screen that open the settings menu.
+  static constexpr std::array<std::string_view, 4> KEYS = {"настройки", "s", "settings", "1"};
+  /// The keys quoted for the rules text: "a", "b" или "c".
+  static std::string settings_keys();
+
+  struct Option {
+    std::string_view key;
+    std::string_view label;
+  };
+  /// The settings in menu order; the order numbers the options.
+  static constexpr std::array<Option, 5> LOCALIZED_FUNCS = {{
+      {ANIMATION, "Анимации в разных меню"},
+      {DIFFICULT, "Сложность и скорость игры"},
+      {SIMPLE_SYMBOLS, "Замена Emoji на простые символы"},
+      {COLOR, "Цветной вывод"},
+      {CHECK_SIZE, "Проверять разрешение консоли перед запуском"},
+  }};
+
+  struct Pages {
+    std::string_view boolean;
+    std::string_view difficult;
+  };
+  static constexpr Pages PAGES = {
+      "\n%s:\n        \nТекущее состояние: %s\n        \n    1) Включить\n    2) Выключить\n"
+      "        \n0) Назад\n        \nВведите номер комманды (0-2): ",
+      "\nСложности:\n        \nТекущая сложность: %s\nВыберите сложность:\n%s\n        \n0) "
+      "Назад\n\nВведите номер комманды (0-%s): ",
+  };
+
+  enum class PageResult { back, changed };
+  /// Shows the page of the setting `val` and applies one change; nothing for an unknown key.
+  static std::optional<PageResult> edit_page(Console& console, SIZE_TYPE size, std::string_view val,
+                                             std::string_view title);
+  /// The state the menu shows: the level in force, or the stored switch without the flags.
+  static color_class::Color get_state(std::string_view value);
 };
 
 }  // namespace lib

@@ -6,6 +6,7 @@
 
 #include "../color_class.hpp"
 #include "../lib/console_output.hpp"
+#include "../lib/difficult.hpp"
 #include "../lib/format.hpp"
 #include "../lib/frames.hpp"
 #include "../lib/settings.hpp"
@@ -45,9 +46,9 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
   std::array<int, 3> current_pos = {0, 0, 0};
   current_pos[static_cast<std::size_t>(start_pos)] = 1;
 
-  const double speed = lib::Settings::get_speed().value_or(FALLBACK_SPEED);
+  const double speed = lib::Settings::get_speed().value_or(lib::DIFFICULT::FALLBACK_PAUSE);
 
-  console.write("\r" + Color(center_text(size, TITLE), Color::BLACK, Color::ON_WHITE).str() + "\n");
+  console.write("\r" + lib::title_bar(size, TITLE) + "\n");
   console.write(center_text(size, lib::format("Счёт %s:%s", Color(count[0], Color::GREEN),
                                               Color(count[1], Color::RED))) +
                 "\n");

@@ -1,0 +1,72 @@
+#include <algorithm>
+
+#include "console_output.hpp"
+#include "difficult.hpp"
+#include "format.hpp"
+#include "settings.hpp"
+
+namespace lib {
+
+using color_class::Color;
+
+std::string Settings::settings_keys() {
+  std::string quoted = "\"";
+  for (std::size_t i = 0; i + 1 < KEYS.size(); ++i) {
+    quoted += std::string(i ? "\", \"" : "") + std::string(KEYS[i]);
+  }
+  return quoted + "\" или \"" + std::string(KEYS.back()) + "\"";
+}
+
+Color Settings::get_state(std::string_view value) {
+  if (value == DIFFICULT) {
+    // Every pause in force belongs to a level; an unknown stored level plays at the normal one.
+    return lib::DIFFICULT::get_level(get_speed().value_or(lib::DIFFICULT::FALLBACK_PAUSE))->label;
+  }
+  return truthy(get_param(value)) ? Color("ВКЛЮЧЕНО", Color::GREEN)
+                                  : Color("ВЫКЛЮЧЕНО", Color::RED);
+}
+
+std::optional<Settings::PageResult> Settings::edit_page(Console& console, SIZE_TYPE size,
+                                                        std::string_view val,
+                                                        std::string_view title) {
+  const auto option = std::find_if(LOCALIZED_FUNCS.begin(), LOCALIZED_FUNCS.end(),
+                                   [&](const Option& o) { return o.key == val; });
+  if (option == LOCALIZED_FUNCS.end()) {
+    return std::nullopt;
+  }
+  const std::vector<Level>& levels = lib::DIFFICULT::levels();
+  const bool difficult = val == DIFFICULT;
+  std::string page;
+  if (difficult) {
+    std::string list;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      list += (i ? "\n" : "") + format("    %s) %s", i + 1, levels[i].label);
+    }
+    page = format(PAGES.difficult, get_state(val), list, levels.size());
+  } else {
+    page = format(PAGES.boolean, option->label, get_state(val));
+  }
+
+  clear(console);
+  console.write("\r" + title_bar(size, title));
+  slow_print(console, page, 0);
+
+  const int highest = difficult ? static_cast<int>(levels.size()) : 2;
+  std::optional<int> number = choice(read_answer(console), highest);
+  while (!number) {
+    number = choice(prompt(console, "Вы ввели данные некорректно! Попробуйте снова: "), highest);
+  }
+  if (*number == 0) {
+    return PageResult::back;
+  }
+  if (difficult) {
+    set_difficult(levels[static_cast<std::size_t>(*number - 1)].name);
+  } else {
+    set_any_bool(val, *number == 1);
+  }
+  console.write("Изменения сохранены!");
+  console.pause(1.5);
+  return PageResult::changed;
+}
+
+}  // namespace lib

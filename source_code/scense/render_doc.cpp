@@ -1,0 +1,32 @@
+#include <algorithm>
+
+#include "../lib/console_output.hpp"
+#include "../lib/doc.hpp"
+#include "../lib/format.hpp"
+#include "../lib/settings.hpp"
+#include "../lib/startup.hpp"
+#include "../lib/unicode.hpp"
+#include "opening.hpp"
+
+namespace scense {
+
+SceneResult render_doc(lib::Console& console, lib::SIZE_TYPE size) {
+  using lib::Settings;
+  console.write("\n");
+  lib::slow_print(
+      console, lib::format(lib::DOC, lib::CUP_SYMBOL, lib::STAR_SYMBOL, Settings::settings_keys()));
+  const std::string answer = lib::read_answer(console);
+  if (std::find(Settings::KEYS.begin(), Settings::KEYS.end(), lib::to_lower(answer)) !=
+      Settings::KEYS.end()) {
+    return settings(console, size);
+  }
+  if (lib::if_yes(answer)) {
+    lib::slow_print(console, "Тогда начинаем)");
+    console.pause(1);
+    return SceneResult::yes;
+  }
+  lib::slow_print(console, "Ну, тогда до встречи)");
+  return SceneResult::no;
+}
+
+}  // namespace scense
