@@ -108,11 +108,15 @@ json Settings::get_param(std::string_view key, std::initializer_list<std::string
   return found == DATA.end() ? json(false) : *found;
 }
 
+// -f and -c switch off what their names say, so they cannot go through get_param's forcing.
 bool Settings::get_animation() {
-  return truthy(get_param(ANIMATION));
+  return !args({"-f", "--fast"}) && truthy(get_param(ANIMATION));
 }
+
 bool Settings::get_color() {
-  return truthy(get_param(COLOR));
+  const std::optional<std::string> no_color = platform::environment("NO_COLOR");
+  return !args({"-c", "--no-color"}) && !(no_color && !no_color->empty()) &&
+         truthy(get_param(COLOR));
 }
 bool Settings::get_simple() {
   return truthy(get_param(SIMPLE_SYMBOLS, {"-s", "--simple"}));

@@ -1,5 +1,6 @@
 #include "game_fixture.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,8 @@
 #include "scense/game.hpp"
 
 void GameTest::SetUp() {
+  // The colour tests must not depend on the environment they run in.
+  ::unsetenv("NO_COLOR");
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir_ = std::filesystem::temp_directory_path() /
          ("zvezdolov-" + std::string(info->test_suite_name()) + "-" + info->name());

@@ -1,0 +1,34 @@
+#include "usage.hpp"
+
+#include "format.hpp"
+
+namespace lib {
+
+std::string usage(const std::filesystem::path& settings_path) {
+  return format(
+      "Использование: zvezdolov [ФЛАГИ]\n"
+      "ЗВЕЗДОЛОВ: угадайте, под каким из трёх стаканов звёздочка.\n"
+      "\n"
+      "Флаги действуют только на этот запуск и не меняют файл настроек:\n"
+      "  -s, --simple          простые символы вместо Emoji\n"
+      "  -S, --no-check-size   не проверять ширину консоли при запуске\n"
+      "  -H, --super-hard      сложность «ОЧЕНЬ СЛОЖНО»\n"
+      "  -h, --hard            сложность «Сложно»\n"
+      "  -e, --easy            сложность «Просто»\n"
+      "  -E, --super-easy      сложность «ОЧЕНЬ ПРОСТО»\n"
+      "  -f, --fast            без анимаций\n"
+      "  -c, --no-color        без цветов (как и переменная окружения NO_COLOR)\n"
+      "      --help            эта справка\n"
+      "      --version         версия игры\n"
+      "Короткие флаги можно объединять: -sS, -He.\n"
+      "\n"
+      "Файл настроек: %s\n"
+      "Если стаканы и звёздочка видны плохо, прочитайте readme.txt рядом с ним.\n",
+      settings_path.string());
+}
+
+std::string version() {
+  return "zvezdolov " ZVEZDOLOV_VERSION "\n";
+}
+
+}  // namespace lib
