@@ -4,6 +4,7 @@
 
 #include "lib/console_output.hpp"
 #include "lib/settings.hpp"
+#include "lib/startup.hpp"
 #include "scense/game.hpp"
 
 namespace entry {
@@ -14,6 +15,9 @@ void play(lib::Console& console) {
   if (size.second < 39 && !lib::Settings::get_check_size()) {
     console.write_error(TOO_NARROW);
     return;
+  }
+  if (lib::system == lib::WINDOWS && !console.enable_ansi()) {
+    console.write_error(NO_ANSI);
   }
   do {
     lib::clear(console);

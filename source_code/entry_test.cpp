@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.hpp"
+#include "lib/startup.hpp"
 
 namespace entry {
 namespace {
@@ -81,6 +82,30 @@ TEST_F(EntryTest, ASystemFailureEndsTheGameWithItsMessage) {
   round({"1", "н"});
   EXPECT_EQ(main(console_), 0);
   EXPECT_EQ(console_.err, CANNOT_RUN);
+}
+
+TEST_F(EntryTest, OnWindowsTheConsoleIsAskedForColoursOnce) {
+  struct Case {
+    std::string system;
+    bool available;
+    int requests;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"Windows", true, 1, ""},
+      {"Windows", false, 1, std::string(NO_ANSI)},
+      {"Linux", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    console_ = lib::FakeConsole();
+    console_.ansi_available = c.available;
+    lib::system = c.system;
+    round({"1", "н"});
+    EXPECT_EQ(main(console_), 0);
+    EXPECT_EQ(console_.ansi_requests, c.requests) << c.system;
+    EXPECT_EQ(console_.err, c.err) << c.system;
+    EXPECT_TRUE(console_.out.ends_with("Ну, тогда до встречи)")) << c.system;
+  }
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ class Console {
   virtual void run_shell(const std::string& command) = 0;
   /// Uniformly random in [low, high].
   virtual int random_int(int low, int high) = 0;
+  /// Makes the console honour ANSI sequences where that needs switching on; false when the
+  /// console cannot.
+  virtual bool enable_ansi() = 0;
 };
 
 /// Reads the answer to what is on the screen; throws InputClosed at the end of input.

@@ -147,6 +147,9 @@ class PosixConsole : public Console {
     return std::uniform_int_distribution<int>(low, high)(random_);
   }
 
+  /// Terminals here understand the sequences as they are.
+  bool enable_ansi() override { return true; }
+
  private:
   static void check_interrupt() {
     if (interrupted) {

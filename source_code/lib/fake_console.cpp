@@ -73,4 +73,9 @@ int FakeConsole::random_int(int low, int high) {
   return value;
 }
 
+bool FakeConsole::enable_ansi() {
+  ++ansi_requests;
+  return ansi_available;
+}
+
 }  // namespace lib

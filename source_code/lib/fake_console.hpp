@@ -22,6 +22,8 @@ class FakeConsole : public Console {
   std::deque<int> randoms;        ///< drawn in order
   int interrupt_at_pause = -1;    ///< Ctrl+C during the pause with this index
   bool fail_writes = false;
+  bool ansi_available = true;
+  int ansi_requests = 0;
 
   std::string out;  ///< standard output, byte for byte
   std::string err;  ///< standard error
@@ -41,6 +43,7 @@ class FakeConsole : public Console {
   SIZE_TYPE size() override;
   void run_shell(const std::string& command) override;
   int random_int(int low, int high) override;
+  bool enable_ansi() override;
 };
 
 }  // namespace lib
