@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     // Help and version must answer even when the settings cannot be loaded.
     lib::set_command_line(arguments);
     if (lib::args({"--help"})) {
-      std::cout << lib::usage(settings);
+      std::cout << lib::usage(settings, lib::readme_path());
       return 0;
     }
     if (lib::args({"--version"})) {

@@ -8,12 +8,13 @@
 #include "difficult.hpp"
 #include "platform.hpp"
 #include "startup.hpp"
+#include "unicode.hpp"
 
 namespace lib {
 namespace {
 
 [[noreturn]] void refuse(const std::filesystem::path& path, std::string_view reason) {
-  throw SettingsError("Не удалось загрузить настройки из файла \"" + path.string() +
+  throw SettingsError("Не удалось загрузить настройки из файла \"" + path_text(path) +
                       "\": " + std::string(reason));
 }
 

@@ -4,30 +4,54 @@
 #include "args.hpp"
 #include "platform.hpp"
 #include "settings.hpp"
+#include "unicode.hpp"
+
+#include <optional>
 
 namespace lib {
 namespace {
 
-std::filesystem::path data_directory() {
-  if (std::optional<std::string> dir = platform::environment("ZVEZDOLOV_DATA_DIR");
-      dir && !dir->empty()) {
-    return std::filesystem::absolute(*dir);
-  }
-  if (std::optional<std::filesystem::path> dir = platform::executable_dir()) {
-    std::error_code error;
-    if (std::filesystem::exists(*dir / "settings.json", error)) {
-      return *dir;
+/// The player's own settings folder, for a game installed where players cannot write.
+std::optional<std::filesystem::path> user_directory() {
+  const auto absolute_env = [](const char* name) -> std::optional<std::filesystem::path> {
+    std::optional<std::string> value = platform::environment(name);
+    if (!value || value->empty() || !std::filesystem::path(*value).is_absolute()) {
+      return std::nullopt;
     }
+    return std::filesystem::path(*value);
+  };
+  if (platform::os_name() == WINDOWS) {
+    const auto appdata = absolute_env("APPDATA");
+    return appdata ? std::optional(*appdata / "zvezdolov") : std::nullopt;
   }
-  return std::filesystem::current_path();
+  if (const auto config = absolute_env("XDG_CONFIG_HOME")) {
+    return *config / "zvezdolov";
+  }
+  const auto home = absolute_env("HOME");
+  return home ? std::optional(*home / ".config" / "zvezdolov") : std::nullopt;
+}
+
+/// Creates the player's folder with a copy of the installed settings.
+void seed(const std::filesystem::path& user, const std::filesystem::path& installed) {
+  std::error_code error;
+  std::filesystem::create_directories(user, error);
+  if (!error) {
+    std::filesystem::copy_file(installed, user / "settings.json", error);
+  }
+  if (error) {
+    throw SettingsError("Не удалось загрузить настройки из файла \"" +
+                        path_text(user / "settings.json") + "\": не удалось создать его (" +
+                        error.message() + ")");
+  }
 }
 
 /// A save killed part-way leaves its temporary file behind; it is of no use to anyone.
 void remove_stale_temporaries(const std::filesystem::path& settings) {
-  const std::string prefix = settings.filename().string() + std::string(platform::TEMPORARY_SUFFIX);
+  const std::string prefix =
+      path_text(settings.filename()) + std::string(platform::TEMPORARY_SUFFIX);
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(settings.parent_path(), error)) {
-    if (entry.path().filename().string().starts_with(prefix)) {
+    if (path_text(entry.path().filename()).starts_with(prefix)) {
       std::filesystem::remove(entry.path(), error);
     }
   }
@@ -35,7 +59,46 @@ void remove_stale_temporaries(const std::filesystem::path& settings) {
 
 }  // namespace
 
+std::filesystem::path data_directory() {
+  if (std::optional<std::string> dir = platform::environment("ZVEZDOLOV_DATA_DIR");
+      dir && !dir->empty()) {
+    return std::filesystem::absolute(*dir);
+  }
+  std::error_code error;
+  const std::optional<std::filesystem::path> exe = platform::executable_dir();
+  if (exe && std::filesystem::exists(*exe / "settings.json", error)) {
+    return *exe;
+  }
+  if (const std::optional<std::filesystem::path> user = user_directory()) {
+    if (std::filesystem::exists(*user / "settings.json", error)) {
+      return *user;
+    }
+    if (exe) {
+      const std::filesystem::path installed = *exe / ZVEZDOLOV_INSTALLED_DATA / "settings.json";
+      if (std::filesystem::is_regular_file(installed, error)) {
+        seed(*user, installed);
+        return *user;
+      }
+    }
+  }
+  return std::filesystem::current_path();
+}
+
+std::filesystem::path readme_path() {
+  std::error_code error;
+  const std::filesystem::path beside = resource_path("readme.txt");
+  const std::optional<std::filesystem::path> exe = platform::executable_dir();
+  if (exe && !std::filesystem::exists(beside, error)) {
+    const std::filesystem::path installed = *exe / ZVEZDOLOV_INSTALLED_DATA / "readme.txt";
+    if (std::filesystem::exists(installed, error)) {
+      return std::filesystem::weakly_canonical(installed, error);
+    }
+  }
+  return beside;
+}
+
 std::filesystem::path resource_path(const std::filesystem::path& relative_path) {
+  // Found once: seeding the player's folder must not happen twice in a run.
   static const std::filesystem::path base = data_directory();
   return base / relative_path;
 }
@@ -51,7 +114,7 @@ void start_up(const std::filesystem::path& path, const std::vector<std::string>&
     try {
       Settings::set_simple(true);
     } catch (const std::system_error& error) {
-      throw SettingsError("Не удалось сохранить настройки в файл \"" + path.string() +
+      throw SettingsError("Не удалось сохранить настройки в файл \"" + path_text(path) +
                           "\": " + error.code().message());
     }
   }

@@ -15,8 +15,16 @@ inline std::string system;
 inline std::string CUP_SYMBOL;
 inline std::string STAR_SYMBOL;
 
-/// The data directory joined with `relative_path`.
+/// Where the settings live: $ZVEZDOLOV_DATA_DIR; else the executable's folder when it holds
+/// settings.json; else the player's own folder, seeded from the installed copy on first use;
+/// else the current folder. Throws SettingsError when the seeding fails.
+std::filesystem::path data_directory();
+
+/// The data directory, found at the first call, joined with `relative_path`.
 std::filesystem::path resource_path(const std::filesystem::path& relative_path);
+
+/// The file that explains the symbols: beside the settings, else the installed one.
+std::filesystem::path readme_path();
 
 /// Everything that must hold before the first screen: the system's name, the settings, the
 /// captured symbols and the colour switch. Throws SettingsError when the file cannot be used.

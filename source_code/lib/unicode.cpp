@@ -112,4 +112,9 @@ bool is_letter(char32_t c) {
   }
 }
 
+std::string path_text(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace lib

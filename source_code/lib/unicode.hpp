@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,8 @@ std::string trim(std::string_view text);
 /// The code points of valid UTF-8, nothing for anything else.
 std::optional<std::u32string> decode(std::string_view text);
 bool is_letter(char32_t c);
+
+/// A path as UTF-8 text for messages, whatever the system's own encoding of paths.
+std::string path_text(const std::filesystem::path& path);
 
 }  // namespace lib

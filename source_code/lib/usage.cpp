@@ -1,10 +1,12 @@
 #include "usage.hpp"
 
 #include "format.hpp"
+#include "unicode.hpp"
 
 namespace lib {
 
-std::string usage(const std::filesystem::path& settings_path) {
+std::string usage(const std::filesystem::path& settings_path,
+                  const std::filesystem::path& readme_path) {
   return format(
       "Использование: zvezdolov [ФЛАГИ]\n"
       "ЗВЕЗДОЛОВ: угадайте, под каким из трёх стаканов звёздочка.\n"
@@ -23,8 +25,8 @@ std::string usage(const std::filesystem::path& settings_path) {
       "Короткие флаги можно объединять: -sS, -He.\n"
       "\n"
       "Файл настроек: %s\n"
-      "Если стаканы и звёздочка видны плохо, прочитайте readme.txt рядом с ним.\n",
-      settings_path.string());
+      "Если стаканы и звёздочка видны плохо, прочитайте %s\n",
+      path_text(settings_path), path_text(readme_path));
 }
 
 std::string version() {

@@ -6,7 +6,8 @@
 namespace lib {
 
 /// What --help prints: the flags, the settings file in use and the file about the symbols.
-std::string usage(const std::filesystem::path& settings_path);
+std::string usage(const std::filesystem::path& settings_path,
+                  const std::filesystem::path& readme_path);
 
 /// What --version prints.
 std::string version();
