@@ -64,10 +64,13 @@ void FakeConsole::run_shell(const std::string& command) {
 }
 
 int FakeConsole::random_int(int low, int high) {
-  if (randoms.empty()) {
-    throw std::logic_error("the test gave no more random numbers");
-  }
   random_ranges.emplace_back(low, high);
+  if (randoms.empty()) {
+    if (!random_source) {
+      throw std::logic_error("the test gave no more random numbers");
+    }
+    return random_source(low, high);
+  }
   const int value = randoms.front();
   randoms.pop_front();
   return value;

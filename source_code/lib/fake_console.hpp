@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,9 @@ class FakeConsole : public Console {
   bool is_terminal = true;
   std::deque<std::string> input;  ///< answers in order; the input ends after the last
   std::deque<int> randoms;        ///< drawn in order
-  int interrupt_at_pause = -1;    ///< Ctrl+C during the pause with this index
+  /// Draws once `randoms` runs out; without it, running out is a fault of the test.
+  std::function<int(int, int)> random_source;
+  int interrupt_at_pause = -1;  ///< Ctrl+C during the pause with this index
   bool fail_writes = false;
   bool ansi_available = true;
   int ansi_requests = 0;

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each one from the seeds in fuzz/corpus.
+#   bash tools/fuzz.sh            # 10 seconds a target, as CI does
+#   bash tools/fuzz.sh 600        # a longer run
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-10}
+source "$root/tools/deps.sh"
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" clang libclang-rt-14-dev
+
+build="$root/build-fuzz"
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZVEZDOLOV_FUZZ=ON -DZVEZDOLOV_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+for target in settings args text dialogue; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus" "$build/crashes"
+  log="$build/fuzz_$target.log"
+  if ! (cd "$build/crashes" && "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$root/fuzz/corpus/$target") >"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "fuzz_$target found a crash; the input is in $build/crashes" >&2
+    exit 1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+  echo "fuzz_$target: $runs runs in ${seconds}s, no crash"
+done
