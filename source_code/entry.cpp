@@ -6,9 +6,26 @@
 #include "lib/settings.hpp"
 #include "lib/startup.hpp"
 #include "scense/game.hpp"
+#include "scense/opening.hpp"
 
 namespace entry {
 namespace {
+
+/// Banner and rules until the player starts (true) or declines (false); the menu leads back here.
+bool opening(lib::Console& console, lib::SIZE_TYPE size) {
+  while (true) {
+    lib::clear(console);
+    scense::start(console, size);
+    switch (scense::render_doc(console, size)) {
+      case scense::SceneResult::yes:
+        return true;
+      case scense::SceneResult::no:
+        return false;
+      case scense::SceneResult::back:
+        break;
+    }
+  }
+}
 
 void play(lib::Console& console) {
   const lib::SIZE_TYPE size = lib::get_size(console);
@@ -18,6 +35,9 @@ void play(lib::Console& console) {
   }
   if (lib::system == lib::WINDOWS && !console.enable_ansi()) {
     console.write_error(NO_ANSI);
+  }
+  if (!opening(console, size)) {
+    return;
   }
   do {
     lib::clear(console);

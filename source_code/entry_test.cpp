@@ -4,12 +4,29 @@
 
 #include "game_fixture.hpp"
 #include "lib/startup.hpp"
+#include "scense/opening.hpp"
+
+#include <algorithm>
 
 namespace entry {
 namespace {
 
 class EntryTest : public GameTest {
  protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    use_settings(shipped_settings({{"animation", false}}));
+  }
+  void TearDown() override {
+    scense::title.clear();
+    scense::index = 0;
+    GameTest::TearDown();
+  }
+  /// A fresh console whose player starts at the rules screen.
+  void start_playing() {
+    console_ = lib::FakeConsole();
+    console_.input = {""};
+  }
   void round(std::initializer_list<std::string> answers) {
     console_.randoms.insert(console_.randoms.end(), {4, 0, 0, 0, 0, 1});
     console_.input.insert(console_.input.end(), answers);
@@ -26,7 +43,7 @@ TEST_F(EntryTest, ANarrowConsoleIsRefusedUnlessTheCheckIsOff) {
       {38, false, true}, {39, false, false}, {20, true, false}, {80, false, false}};
   for (const Case& c : cases) {
     use_settings(shipped_settings({{"check_size", c.check_size}}));
-    console_ = lib::FakeConsole();
+    start_playing();
     console_.terminal = {24, c.columns};
     round({"1", "н"});
     EXPECT_EQ(main(console_), 0);
@@ -36,39 +53,76 @@ TEST_F(EntryTest, ANarrowConsoleIsRefusedUnlessTheCheckIsOff) {
 }
 
 TEST_F(EntryTest, RoundsRunOnAClearedScreenUntilThePlayerStops) {
+  start_playing();
   round({"1", "да"});
   round({"2", ""});
   round({"3", "нет"});
   EXPECT_EQ(main(console_), 0);
-  EXPECT_EQ(console_.shell_commands.size(), 3u);
+  // One clear for the opening, one before each round.
+  EXPECT_EQ(console_.shell_commands.size(), 4u);
+  EXPECT_NE(console_.transcript.find("Тогда начинаем)[pause 1][shell printf \"\\033c\"]\r"),
+            std::string::npos);
   EXPECT_TRUE(console_.out.ends_with("Ну, тогда до встречи)"));
   EXPECT_EQ(console_.err, "");
+}
+
+TEST_F(EntryTest, TheMenuLeadsBackToAStillBannerAndTheRules) {
+  use_settings(shipped_settings());
+  console_.terminal = {24, 40};
+  console_.input = {"S", "1", "2", "0", "нет"};
+  EXPECT_EQ(main(console_), 0);
+  // The bar grew once, one column a millisecond, and never again.
+  EXPECT_EQ(std::count(console_.pauses.begin(), console_.pauses.end(), 0.001), 40);
+  EXPECT_EQ(std::count(console_.pauses.begin(), console_.pauses.end(), 0.25), 9);
+  // The first rules are typed; animation was switched off in the menu, so the second come at once.
+  EXPECT_NE(console_.out.find("\rДобро пожаловать в \"ЗВЕЗДОЛОВ\")\n"), std::string::npos);
+  EXPECT_NE(console_.out.find("\n\nДобро пожаловать в \"ЗВЕЗДОЛОВ\")\nПравила"), std::string::npos);
+  EXPECT_NE(file_text().find("\"animation\": false"), std::string::npos);
+  EXPECT_TRUE(console_.out.ends_with("Ну, тогда до встречи)"));
 }
 
 TEST_F(EntryTest, CtrlCAndTheEndOfInputSayGoodbyeOnce) {
   struct Case {
     std::string name;
-    int interrupt_at_pause;
+    double interrupt_on_pause;
     std::vector<std::string> answers;
   };
   const Case cases[] = {
-      {"Ctrl+C during the animation", 5, {}},
-      {"Ctrl+C at the question", -1, {lib::FakeConsole::CTRL_C}},
-      {"Ctrl+C at the second question", -1, {"1", "", lib::FakeConsole::CTRL_C}},
-      {"end of input at the question", -1, {}},
-      {"end of input after a round", -1, {"1"}},
+      {"Ctrl+C while the star shows", 1.5, {""}},
+      {"Ctrl+C during an exchange", 0.1, {""}},
+      {"Ctrl+C at the rules", -1, {lib::FakeConsole::CTRL_C}},
+      {"Ctrl+C in the menu", -1, {"s", lib::FakeConsole::CTRL_C}},
+      {"Ctrl+C on a page", -1, {"s", "2", lib::FakeConsole::CTRL_C}},
+      {"Ctrl+C at the question", -1, {"", lib::FakeConsole::CTRL_C}},
+      {"Ctrl+C at the second question", -1, {"", "1", "", lib::FakeConsole::CTRL_C}},
+      {"end of input at the rules", -1, {}},
+      {"end of input in the menu", -1, {"settings"}},
+      {"end of input on a page", -1, {"настройки", "5"}},
+      {"end of input after a wrong page answer", -1, {"настройки", "5", "7"}},
+      {"end of input at the question", -1, {""}},
+      {"end of input after a round", -1, {"", "1"}},
   };
   for (const Case& c : cases) {
     console_ = lib::FakeConsole();
     round({});
     round({});
     console_.input.assign(c.answers.begin(), c.answers.end());
-    console_.interrupt_at_pause = c.interrupt_at_pause;
+    console_.interrupt_on_pause = c.interrupt_on_pause;
     EXPECT_EQ(main(console_), 0);
     EXPECT_TRUE(console_.out.ends_with("\nДо встречи)\n")) << c.name;
     EXPECT_EQ(console_.out.find("До встречи)"), console_.out.rfind("До встречи)")) << c.name;
     EXPECT_EQ(console_.err, "") << c.name;
   }
+}
+
+TEST_F(EntryTest, AFailedSaveInTheMenuEndsTheGameAndKeepsTheFile) {
+  const std::string before = file_text();
+  lib::Settings::SETTINGS_PATH = dir_ / "gone" / "settings.json";
+  start_playing();
+  console_.input = {"s", "4", "2"};
+  EXPECT_EQ(main(console_), 0);
+  EXPECT_EQ(console_.err, CANNOT_RUN);
+  EXPECT_EQ(file_text(), before);
 }
 
 TEST_F(EntryTest, ASystemFailureEndsTheGameWithItsMessage) {
@@ -77,7 +131,7 @@ TEST_F(EntryTest, ASystemFailureEndsTheGameWithItsMessage) {
   EXPECT_EQ(console_.err, CANNOT_RUN);
   EXPECT_EQ(console_.out, "");
 
-  console_ = lib::FakeConsole();
+  start_playing();
   console_.fail_writes = true;
   round({"1", "н"});
   EXPECT_EQ(main(console_), 0);
@@ -97,7 +151,7 @@ TEST_F(EntryTest, OnWindowsTheConsoleIsAskedForColoursOnce) {
       {"Linux", false, 0, ""},
   };
   for (const Case& c : cases) {
-    console_ = lib::FakeConsole();
+    start_playing();
     console_.ansi_available = c.available;
     lib::system = c.system;
     round({"1", "н"});

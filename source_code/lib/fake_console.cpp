@@ -40,7 +40,7 @@ std::optional<std::string> FakeConsole::read_line() {
 }
 
 void FakeConsole::pause(double seconds) {
-  if (static_cast<int>(pauses.size()) == interrupt_at_pause) {
+  if (static_cast<int>(pauses.size()) == interrupt_at_pause || seconds == interrupt_on_pause) {
     transcript += "[Ctrl+C]";
     throw Interrupted();
   }

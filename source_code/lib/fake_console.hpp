@@ -23,7 +23,8 @@ class FakeConsole : public Console {
   std::deque<int> randoms;        ///< drawn in order
   /// Draws once `randoms` runs out; without it, running out is a fault of the test.
   std::function<int(int, int)> random_source;
-  int interrupt_at_pause = -1;  ///< Ctrl+C during the pause with this index
+  int interrupt_at_pause = -1;     ///< Ctrl+C during the pause with this index
+  double interrupt_on_pause = -1;  ///< Ctrl+C during the first pause of this length
   bool fail_writes = false;
   bool ansi_available = true;
   int ansi_requests = 0;
