@@ -1,0 +1,447 @@
+#include "pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+void make_non_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+    fail("fcntl(O_NONBLOCK)");
+  }
+}
+
+/// Signals a test runner ignores or blocks would otherwise stay so in the game.
+constexpr int RESET_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD};
+
+void fill_data(const DataDir& data, const Launch& launch) {
+  if (launch.settings_text) {
+    data.write_settings(*launch.settings_text);
+  } else if (!launch.settings_source.empty()) {
+    data.copy_settings_from(launch.settings_source);
+  }
+}
+
+/// Everything exec needs, built before fork: the child may only make async-signal-safe calls.
+class ExecArgs {
+ public:
+  ExecArgs(const Launch& launch, const DataDir& data)
+      : path_(launch.binary.string()), failure_("cannot run " + path_ + "\n") {
+    arguments_.push_back(path_);
+    arguments_.insert(arguments_.end(), launch.arguments.begin(), launch.arguments.end());
+
+    std::vector<std::pair<std::string, std::string>> overrides = {
+        {"ZVEZDOLOV_DATA_DIR", data.path().string()}};
+    for (const auto& [name, value] : launch.environment) {
+      const auto same = std::find_if(overrides.begin(), overrides.end(),
+                                     [&](const auto& entry) { return entry.first == name; });
+      if (same != overrides.end()) {
+        same->second = value;
+      } else {
+        overrides.emplace_back(name, value);
+      }
+    }
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text(*entry);
+      const std::string_view name = text.substr(0, text.find('='));
+      if (std::none_of(overrides.begin(), overrides.end(),
+                       [&](const auto& entry) { return entry.first == name; })) {
+        environment_.emplace_back(text);
+      }
+    }
+    for (const auto& [name, value] : overrides) {
+      environment_.push_back(name + "=" + value);
+    }
+
+    for (std::string& argument : arguments_) {
+      argv_.push_back(argument.data());
+    }
+    argv_.push_back(nullptr);
+    for (std::string& variable : environment_) {
+      envp_.push_back(variable.data());
+    }
+    envp_.push_back(nullptr);
+  }
+
+  const char* path() const { return path_.c_str(); }
+  char* const* argv() const { return argv_.data(); }
+  char* const* envp() const { return envp_.data(); }
+  const std::string& failure() const { return failure_; }
+
+ private:
+  std::string path_;
+  std::string failure_;
+  std::vector<std::string> arguments_;
+  std::vector<std::string> environment_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
+/// Appends what can be read now; false once the stream has ended. On a terminal's master EIO
+/// means that everyone holding the other side has closed it.
+bool drain(int fd, std::string& sink) {
+  char buffer[4096];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      sink.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return false;
+    } else if (errno != EINTR) {
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+  }
+}
+
+int milliseconds_until(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+}  // namespace
+
+class Process {
+ public:
+  struct Stream {
+    Fd fd;
+    std::string* sink;
+  };
+
+  Process(pid_t pid, std::vector<Stream> streams) : pid_(pid), streams_(std::move(streams)) {
+    // Without a pidfd the child's end is noticed by polling in short slices instead.
+    pidfd_ = Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  }
+  ~Process() {
+    if (!status_) {
+      ::kill(pid_, SIGKILL);
+      try {
+        reap(0);
+      } catch (const std::system_error&) {
+      }
+    }
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  int fd(std::size_t stream) const { return streams_[stream].fd.get(); }
+  bool open(std::size_t stream) const { return static_cast<bool>(streams_[stream].fd); }
+
+  /// Waits until output arrives, a stream ends or the child ends; false once the deadline has
+  /// passed or nothing is left to wait for.
+  bool step(Clock::time_point deadline) {
+    std::vector<pollfd> fds;
+    for (const Stream& stream : streams_) {
+      if (stream.fd) {
+        fds.push_back({stream.fd.get(), POLLIN, 0});
+      }
+    }
+    if (!status_ && pidfd_) {
+      fds.push_back({pidfd_.get(), POLLIN, 0});
+    }
+    if (fds.empty() && status_) {
+      return false;
+    }
+    int timeout = milliseconds_until(deadline);
+    if (timeout == 0) {
+      return false;
+    }
+    if (!status_ && !pidfd_) {
+      timeout = std::min(timeout, 10);
+    }
+    if (::poll(fds.data(), fds.size(), timeout) < 0) {
+      if (errno == EINTR) {
+        return true;
+      }
+      fail("poll");
+    }
+    std::size_t at = 0;
+    for (Stream& stream : streams_) {
+      if (!stream.fd) {
+        continue;
+      }
+      if (fds[at++].revents != 0 && !drain(stream.fd.get(), *stream.sink)) {
+        stream.fd.reset();
+      }
+    }
+    if (!status_) {
+      reap(WNOHANG);
+    }
+    return true;
+  }
+
+  ExitStatus finish(Clock::time_point deadline) {
+    while (!status_ && step(deadline)) {
+    }
+    if (!status_) {
+      ::kill(pid_, SIGKILL);
+      reap(0);
+      status_->killed_after_timeout = true;
+    }
+    while (std::any_of(streams_.begin(), streams_.end(),
+                       [](const Stream& stream) { return static_cast<bool>(stream.fd); }) &&
+           step(deadline)) {
+    }
+    for (Stream& stream : streams_) {
+      if (stream.fd && !drain(stream.fd.get(), *stream.sink)) {
+        stream.fd.reset();
+      }
+    }
+    return *status_;
+  }
+
+ private:
+  void reap(int options) {
+    int raw = 0;
+    pid_t got = 0;
+    do {
+      got = ::waitpid(pid_, &raw, options);
+    } while (got < 0 && errno == EINTR);
+    if (got == pid_) {
+      status_ = ExitStatus{raw, false};
+      pidfd_.reset();
+    } else if (got < 0) {
+      fail("waitpid");
+    }
+  }
+
+  pid_t pid_;
+  Fd pidfd_;
+  std::optional<ExitStatus> status_;
+  std::vector<Stream> streams_;
+};
+
+DataDir::DataDir() {
+  std::string name = (std::filesystem::temp_directory_path() / "zvezdolov-e2e-XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) {
+    fail("mkdtemp");
+  }
+  path_ = name;
+}
+
+DataDir::~DataDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void DataDir::copy_settings_from(const std::filesystem::path& source) const {
+  std::filesystem::copy_file(source, settings_path(),
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void DataDir::write_settings(std::string_view text) const {
+  std::ofstream file(settings_path(), std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) {
+    throw std::runtime_error("cannot write " + settings_path().string());
+  }
+}
+
+bool ExitStatus::exited_with(int code) const {
+  return !killed_after_timeout && WIFEXITED(raw) && WEXITSTATUS(raw) == code;
+}
+
+std::string ExitStatus::describe() const {
+  std::string text = WIFEXITED(raw)     ? "exited with status " + std::to_string(WEXITSTATUS(raw))
+                     : WIFSIGNALED(raw) ? "killed by signal " + std::to_string(WTERMSIG(raw))
+                                        : "stopped";
+  if (killed_after_timeout) {
+    text += " after outstaying its time";
+  }
+  return text;
+}
+
+PtySession::PtySession(const Launch& launch) {
+  fill_data(data_, launch);
+  const ExecArgs exec(launch, data_);
+  int error_pipe[2];
+  if (::pipe2(error_pipe, O_CLOEXEC) != 0) {
+    fail("pipe2");
+  }
+  Fd error_read(error_pipe[0]);
+  Fd error_write(error_pipe[1]);
+
+  winsize size{};
+  size.ws_row = launch.rows;
+  size.ws_col = launch.columns;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) {
+    fail("forkpty");
+  }
+  if (pid == 0) {
+    ::dup2(error_pipe[1], STDERR_FILENO);
+    if (!launch.echo) {
+      termios mode{};
+      if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
+        mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+      }
+    }
+    for (int signal : RESET_SIGNALS) {
+      ::signal(signal, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(exec.path(), exec.argv(), exec.envp());
+    [[maybe_unused]] const ssize_t n =
+        ::write(STDERR_FILENO, exec.failure().data(), exec.failure().size());
+    ::_exit(127);
+  }
+  Fd master_fd(master);
+  error_write.reset();
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  make_non_blocking(master);
+  make_non_blocking(error_read.get());
+  std::vector<Process::Stream> streams;
+  streams.push_back({std::move(master_fd), &output_});
+  streams.push_back({std::move(error_read), &errors_});
+  child_ = std::make_unique<Process>(pid, std::move(streams));
+}
+
+PtySession::~PtySession() = default;
+
+bool PtySession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (!child_->open(0)) {
+      return false;
+    }
+    const ssize_t n = ::write(child_->fd(0), bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The input queue is full: a game that reads nothing for this long is not coming back.
+      pollfd room = {child_->fd(0), POLLOUT, 0};
+      if (::poll(&room, 1, 5000) <= 0) {
+        return false;
+      }
+    } else if (n < 0 && errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PtySession::wait_for(std::string_view text, milliseconds timeout, std::size_t from) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const auto found = [&] { return output_.find(text, from) != std::string::npos; };
+  while (!found()) {
+    if (!child_->open(0) || !child_->step(deadline)) {
+      return found();
+    }
+  }
+  return true;
+}
+
+ExitStatus PtySession::wait_exit(milliseconds timeout) {
+  return child_->finish(Clock::now() + timeout);
+}
+
+PipedRun run_piped(const Launch& launch, milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const DataDir data;
+  fill_data(data, launch);
+  const ExecArgs exec(launch, data);
+  int output_pipe[2];
+  int error_pipe[2];
+  if (::pipe2(output_pipe, O_CLOEXEC) != 0) {
+    fail("pipe2");
+  }
+  Fd output_read(output_pipe[0]);
+  Fd output_write(output_pipe[1]);
+  if (::pipe2(error_pipe, O_CLOEXEC) != 0) {
+    fail("pipe2");
+  }
+  Fd error_read(error_pipe[0]);
+  Fd error_write(error_pipe[1]);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, output_write.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, error_write.get(), STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t reset;
+  sigemptyset(&reset);
+  for (int signal : RESET_SIGNALS) {
+    sigaddset(&reset, signal);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &reset);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  const int spawned =
+      ::posix_spawn(&pid, exec.path(), &actions, &attributes, exec.argv(), exec.envp());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    throw std::system_error(spawned, std::generic_category(), "posix_spawn");
+  }
+  output_write.reset();
+  error_write.reset();
+  make_non_blocking(output_read.get());
+  make_non_blocking(error_read.get());
+
+  PipedRun run;
+  std::vector<Process::Stream> streams;
+  streams.push_back({std::move(output_read), &run.output});
+  streams.push_back({std::move(error_read), &run.errors});
+  Process child(pid, std::move(streams));
+  run.status = child.finish(deadline);
+  return run;
+}
+
+}  // namespace e2e

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+/// Runs the built game as a player would: in a pseudo-terminal, or with stdout redirected.
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+/// A fresh folder for the game's data, removed with everything in it when the object goes.
+class DataDir {
+ public:
+  DataDir();
+  ~DataDir();
+  DataDir(const DataDir&) = delete;
+  DataDir& operator=(const DataDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path settings_path() const { return path_ / "settings.json"; }
+  void copy_settings_from(const std::filesystem::path& source) const;
+  void write_settings(std::string_view text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Launch {
+  std::filesystem::path binary;
+  std::vector<std::string> arguments;
+  /// Added to this process's environment, replacing variables of the same name. The harness
+  /// itself sets ZVEZDOLOV_DATA_DIR to the run's fresh data folder unless given here.
+  std::vector<std::pair<std::string, std::string>> environment;
+  /// settings.json of the run's data folder: this text when given, else a copy of
+  /// settings_source when that is set; with neither the folder stays empty.
+  std::optional<std::string> settings_text;
+  std::filesystem::path settings_source;
+  unsigned short rows = 24;
+  unsigned short columns = 80;
+  /// A terminal echoes what is typed; without echo stdout holds only what the game wrote.
+  bool echo = true;
+};
+
+struct ExitStatus {
+  /// As waitpid gives it.
+  int raw = 0;
+  /// The child outstayed its time and was killed with SIGKILL.
+  bool killed_after_timeout = false;
+
+  bool exited_with(int code) const;
+  std::string describe() const;
+};
+
+/// A running child and the pipes or terminal its output comes through.
+class Process;
+
+/// The game in a pseudo-terminal of a fixed size. Output is only collected while one of the
+/// waiting calls runs, so a game that writes a lot blocks in between, as on a stalled terminal.
+class PtySession {
+ public:
+  /// Throws std::system_error when no child can be made; a binary that cannot be executed
+  /// shows as exit status 127 with a line on stderr.
+  explicit PtySession(const Launch& launch);
+  /// Kills the child if it still runs.
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  /// Types the bytes: "2\n" is a line, "\x03" Ctrl+C, "\x04" at a line's start the end of
+  /// input. False when the terminal has gone.
+  bool send(std::string_view bytes);
+  /// True once stdout holds `text` starting at `from` or later; false when the time is up or
+  /// the terminal has closed without it.
+  bool wait_for(std::string_view text, milliseconds timeout, std::size_t from = 0);
+  /// Waits for the child to end and for the rest of its output; past the timeout the child is
+  /// killed. Later calls give the same status.
+  ExitStatus wait_exit(milliseconds timeout);
+
+  const std::string& output() const { return output_; }
+  const std::string& errors() const { return errors_; }
+  const DataDir& data() const { return data_; }
+
+ private:
+  DataDir data_;
+  std::string output_;
+  std::string errors_;
+  std::unique_ptr<Process> child_;
+};
+
+struct PipedRun {
+  std::string output;
+  std::string errors;
+  ExitStatus status;
+};
+
+/// Runs the game with stdin from /dev/null and stdout and stderr into pipes, so that it has no
+/// terminal at all; rows, columns and echo of `launch` play no part. Throws std::system_error
+/// when the binary cannot be started.
+PipedRun run_piped(const Launch& launch, milliseconds timeout);
+
+}  // namespace e2e
