@@ -10,30 +10,11 @@
 #include <vector>
 
 #include "pty_session.hpp"
+#include "screen.hpp"
 
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr std::string_view TITLE = "ЗВЕЗДОЛОВ";
-constexpr std::string_view RULES_QUESTION = "Начнём играть?) (Д/н): ";
-constexpr std::string_view QUESTION = "В каком стакане звёздочка? (1, 2, 3): ";
-constexpr std::string_view RETRY = "Вы ввели данные неверно! Повторите попытку (1, 2, 3): ";
-constexpr std::string_view CONTINUE = "Вы хотите продолжить? (Д/н): ";
-constexpr std::string_view FAREWELL = "Ну, тогда до встречи)";
-constexpr std::string_view GOODBYE = "До встречи)";
-constexpr std::string_view CTRL_C = "\x03";
-constexpr std::string_view END_OF_INPUT = "\x04";
-/// What the game's `printf "\033c"` sends: a terminal reset, no colour sequence.
-constexpr std::string_view CLEAR_SCREEN = "\033c";
-
-// Generous for a busy machine, yet a hung game fails well inside the time of the whole run.
-// A round at the fastest level takes about three seconds.
-constexpr auto START = 5s;
-constexpr auto ROUND = 15s;
-constexpr auto EXIT = 5s;
-
-const std::filesystem::path SHIPPED = std::filesystem::path(ZVEZDOLOV_DATA) / "settings.json";
+using namespace e2e;
 
 struct Settings {
   bool color = true;
@@ -49,63 +30,6 @@ std::string settings_json(const Settings& settings) {
          ", \"check_size\": " + flag(settings.check_size) +
          ", \"symbols\": {\"default\": {\"cup\": \"\\ud83e\\udd64\", \"star\": \"\\u2b50\"}, "
          "\"simple\": {\"cup\": \"U\", \"star\": \"*\"}}}";
-}
-
-/// An 80×24 terminal that does not echo, so that stdout holds only what the game wrote.
-e2e::Launch game_with(std::optional<std::string> settings, unsigned short columns = 80,
-                      std::vector<std::string> arguments = {}) {
-  e2e::Launch launch;
-  launch.binary = ZVEZDOLOV_BINARY;
-  launch.arguments = std::move(arguments);
-  if (settings) {
-    launch.settings_text = std::move(settings);
-  } else {
-    launch.settings_source = SHIPPED;
-  }
-  launch.columns = columns;
-  launch.echo = false;
-  return launch;
-}
-
-/// What reaches the screen: the terminal turns each "\n" into "\r\n".
-std::string on_terminal(std::string_view text) {
-  std::string shown;
-  for (char c : text) {
-    if (c == '\n') {
-      shown += '\r';
-    }
-    shown += c;
-  }
-  return shown;
-}
-
-std::size_t occurrences(std::string_view text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos;
-       at = text.find(part, at + part.size())) {
-    ++count;
-  }
-  return count;
-}
-
-/// The text without its colour sequences, as a player reads it.
-std::string without_colour(std::string_view text) {
-  std::string plain;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text.substr(at, 2) == "\x1b[") {
-      const std::size_t end = text.find('m', at);
-      if (end != std::string_view::npos) {
-        at = end;
-        continue;
-      }
-    }
-    plain += text[at];
-  }
-  return plain;
-}
-
-std::string tail(const std::string& text) {
-  return text.substr(text.size() > 200 ? text.size() - 200 : 0);
 }
 
 void expect_goodbye_once_and_last(const std::string& output) {

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "pty_session.hpp"
+#include "screen.hpp"
+
+namespace {
+
+using namespace e2e;
+
+/// A prefix the build is installed into, and a home of a player who has never played.
+class Installed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string command = "cmake --install \"" + std::string(ZVEZDOLOV_BUILD_DIR) +
+                                "\" --prefix \"" + prefix_.path().string() + "\" >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    installed_settings_ = prefix_.path() / "share" / "zvezdolov" / "settings.json";
+    ASSERT_TRUE(std::filesystem::exists(installed_settings_));
+    user_settings_ = home_.path() / "config" / "zvezdolov" / "settings.json";
+  }
+
+  /// The installed game as the player starts it; -f keeps the rules from being typed out.
+  Launch installed_game() const {
+    Launch launch;
+    launch.binary = prefix_.path() / "bin" / "zvezdolov";
+    launch.arguments = {"-f"};
+    launch.environment = {{"ZVEZDOLOV_DATA_DIR", ""},
+                          {"HOME", home_.path().string()},
+                          {"XDG_CONFIG_HOME", (home_.path() / "config").string()}};
+    launch.echo = false;
+    return launch;
+  }
+
+  DataDir prefix_;
+  DataDir home_;
+  std::filesystem::path installed_settings_;
+  std::filesystem::path user_settings_;
+};
+
+TEST_F(Installed, EachPlayerGetsTheirOwnSettings) {
+  const std::string shipped = read_file(installed_settings_);
+  EXPECT_EQ(shipped, read_file(SHIPPED));
+  {
+    PtySession game(installed_game());
+    ASSERT_TRUE(game.wait_for(RULES_QUESTION, START)) << game.output() << game.errors();
+    EXPECT_EQ(read_file(user_settings_), shipped) << "the first start copies the installed file";
+    ASSERT_TRUE(game.send("s\n"));
+    ASSERT_TRUE(game.wait_for(MENU_QUESTION, START));
+    ASSERT_TRUE(game.send("4\n"));
+    ASSERT_TRUE(game.wait_for(PAGE_QUESTION, START));
+    ASSERT_TRUE(game.send("2\n"));
+    ASSERT_TRUE(game.wait_for(SAVED, START));
+    ASSERT_TRUE(game.send(std::string(CTRL_C)));
+    EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0));
+    EXPECT_EQ(game.errors(), "");
+  }
+  EXPECT_NE(read_file(user_settings_).find("\"color\": false"), std::string::npos);
+  EXPECT_EQ(read_file(installed_settings_), shipped) << "the installed file is never written";
+
+  PtySession again(installed_game());
+  ASSERT_TRUE(again.wait_for(RULES_QUESTION, START)) << again.output() << again.errors();
+  ASSERT_TRUE(again.send(std::string(CTRL_C)));
+  EXPECT_TRUE(again.wait_exit(EXIT).exited_with(0));
+  EXPECT_EQ(again.output().find("\x1b["), std::string::npos) << "the player's choice is read back";
+}
+
+TEST_F(Installed, AFolderThatCannotBeMadeIsReportedAtStart) {
+  // A file where the player's settings folder should be.
+  std::filesystem::create_directories(home_.path() / "config");
+  std::ofstream(home_.path() / "config" / "zvezdolov") << "not a folder";
+  PtySession game(installed_game());
+  const ExitStatus status = game.wait_exit(EXIT);
+  EXPECT_TRUE(status.exited_with(1)) << status.describe();
+  EXPECT_TRUE(game.errors().starts_with("Не удалось загрузить настройки из файла \"" +
+                                        user_settings_.string() + "\""))
+      << game.errors();
+  EXPECT_EQ(game.output(), "");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "screen.hpp"
+
+#include <fstream>
+#include <iterator>
+
+namespace e2e {
+
+Launch game_with(std::optional<std::string> settings, unsigned short columns,
+                 std::vector<std::string> arguments) {
+  Launch launch;
+  launch.binary = ZVEZDOLOV_BINARY;
+  launch.arguments = std::move(arguments);
+  if (settings) {
+    launch.settings_text = std::move(settings);
+  } else {
+    launch.settings_source = SHIPPED;
+  }
+  launch.columns = columns;
+  launch.echo = false;
+  return launch;
+}
+
+std::string on_terminal(std::string_view text) {
+  std::string shown;
+  for (char c : text) {
+    if (c == '\n') {
+      shown += '\r';
+    }
+    shown += c;
+  }
+  return shown;
+}
+
+std::size_t occurrences(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
+
+std::string without_colour(std::string_view text) {
+  std::string plain;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.substr(at, 2) == "\x1b[") {
+      const std::size_t end = text.find('m', at);
+      if (end != std::string_view::npos) {
+        at = end;
+        continue;
+      }
+    }
+    plain += text[at];
+  }
+  return plain;
+}
+
+std::string tail(const std::string& text) {
+  return text.substr(text.size() > 300 ? text.size() - 300 : 0);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace e2e
