@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "color_class.hpp"
+#include "environment.hpp"
 #include "game_fixture.hpp"
 
 namespace lib {
@@ -78,11 +79,11 @@ TEST_F(FlagsTest, FlagsForceOnlyForTheRunAndNeverReachTheFile) {
 
 TEST_F(FlagsTest, NoColorInTheEnvironmentSwitchesColoursOff) {
   for (const auto& [value, color] : {std::pair{"1", false}, std::pair{"", true}}) {
-    ::setenv("NO_COLOR", value, 1);
+    set_environment("NO_COLOR", value);
     use_settings(shipped_settings());
     EXPECT_EQ(Settings::get_color(), color) << "NO_COLOR=" << value;
   }
-  ::unsetenv("NO_COLOR");
+  unset_environment("NO_COLOR");
 }
 
 }  // namespace

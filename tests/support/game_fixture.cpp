@@ -3,15 +3,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "color_class.hpp"
+#include "environment.hpp"
 #include "lib/args.hpp"
+#include "lib/platform.hpp"
 #include "lib/startup.hpp"
 #include "scense/game.hpp"
 
 void GameTest::SetUp() {
   // The colour tests must not depend on the environment they run in.
-  ::unsetenv("NO_COLOR");
+  unset_environment("NO_COLOR");
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dir_ = std::filesystem::temp_directory_path() /
          ("zvezdolov-" + std::string(info->test_suite_name()) + "-" + info->name());
@@ -49,13 +52,32 @@ lib::json GameTest::shipped_settings(const lib::json& changes) {
 }
 
 void GameTest::use_settings(const lib::json& data, const std::vector<std::string>& arguments) {
-  std::ofstream(file_, std::ios::binary) << data.dump(2);
+  const std::string text = data.dump(2);
+  std::ofstream(file_, std::ios::binary) << text;
   lib::start_up(file_, arguments);
+  // Start-up on Windows switches simple symbols on and saves that. Undone here so that every
+  // test sees the settings it wrote; platform_win32_test.cpp checks the switch itself.
+  if (lib::system == lib::WINDOWS) {
+    std::ofstream(file_, std::ios::binary) << text;
+    lib::Settings::load(file_);
+    std::tie(lib::CUP_SYMBOL, lib::STAR_SYMBOL) = lib::Settings::require_symbols();
+  }
 }
 
 std::string GameTest::file_text() const {
   std::ifstream file(file_, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  const std::string raw = bytes.str();
+  const std::string_view line_end = lib::platform::line_end();
+  std::string text;
+  for (std::size_t at = 0; at < raw.size();) {
+    if (raw.compare(at, line_end.size(), line_end) == 0) {
+      text += '\n';
+      at += line_end.size();
+    } else {
+      text += raw[at++];
+    }
+  }
+  return text;
 }

@@ -19,6 +19,7 @@ class GameTest : public ::testing::Test {
   static lib::json shipped_settings(const lib::json& changes = lib::json::object());
   /// Writes `data` as the settings file and loads it with these command-line arguments.
   void use_settings(const lib::json& data, const std::vector<std::string>& arguments = {});
+  /// The settings file with the system's line ends read as "\n", as the tests write them.
   std::string file_text() const;
 
   std::filesystem::path dir_;
