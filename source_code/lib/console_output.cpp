@@ -43,7 +43,7 @@ void slow_print(Console& console, std::string_view string, double delay) {
     r += c;
     ++r_length;
     if (r_length == x - 1) {
-      console.write("\r" + r);
+      redraw_line(console, r);
       r.clear();
       r_length = 0;
       console.pause(delay);
@@ -53,7 +53,7 @@ void slow_print(Console& console, std::string_view string, double delay) {
       r.clear();
       r_length = 0;
     } else {
-      console.write("\r" + r);
+      redraw_line(console, r);
       if (c != " ") {
         console.pause(delay);
       }
@@ -82,6 +82,15 @@ std::optional<int> choice(std::string_view answer, int highest) {
     value = value * 10 + (c - '0');
   }
   return value <= highest ? std::optional<int>(value) : std::nullopt;
+}
+
+void redraw_line(Console& console, std::string_view text, std::string_view end) {
+  std::string line;
+  line.reserve(1 + text.size() + end.size());
+  line += '\r';
+  line += text;
+  line += end;
+  console.write(line);
 }
 
 void clear(Console& console) {

@@ -40,7 +40,8 @@ std::optional<Settings::PageResult> Settings::edit_page(Console& console, SIZE_T
   if (difficult) {
     std::string list;
     for (std::size_t i = 0; i < levels.size(); ++i) {
-      list += (i ? "\n" : "") + format("    %s) %s", i + 1, levels[i].label);
+      list += i ? "\n" : "";
+      list += format("    %s) %s", i + 1, levels[i].label);
     }
     page = format(PAGES.difficult, get_state(val), list, levels.size());
   } else {
@@ -48,7 +49,7 @@ std::optional<Settings::PageResult> Settings::edit_page(Console& console, SIZE_T
   }
 
   clear(console);
-  console.write("\r" + title_bar(size, title));
+  redraw_line(console, title_bar(size, title));
   slow_print(console, page, 0);
 
   const int highest = difficult ? static_cast<int>(levels.size()) : 2;

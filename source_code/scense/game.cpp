@@ -34,7 +34,7 @@ bool is_cup_number(const std::string& answer) {
 bool game(lib::Console& console, lib::SIZE_TYPE size) {
   const int y = size.first;
   const auto print_swap_position = [&](const std::string& s) {
-    console.write("\r" + center_text(size, s, false));
+    lib::redraw_line(console, center_text(size, s, false));
   };
 
   const int swap_count = console.random_int(4, 7);
@@ -48,7 +48,7 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
 
   const double speed = lib::Settings::get_speed().value_or(lib::DIFFICULT::FALLBACK_PAUSE);
 
-  console.write("\r" + lib::title_bar(size, TITLE) + "\n");
+  lib::redraw_line(console, lib::title_bar(size, TITLE), "\n");
   console.write(center_text(size, lib::format("Счёт %s:%s", Color(count[0], Color::GREEN),
                                               Color(count[1], Color::RED))) +
                 "\n");

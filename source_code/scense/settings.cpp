@@ -24,7 +24,7 @@ void draw_menu(lib::Console& console, lib::SIZE_TYPE size, const std::string& ti
       Color("    НЕКОТОРОЫЕ ИЗМЕНЕНИЯ ВСТУПЯТ ТОЛЬКО ПОСЛЕ ПЕРЕЗАПУСКА!!", Color::RED).str() +
       lib::format("\n\nВведите номер варианта (0-%s): ", Settings::LOCALIZED_FUNCS.size());
   lib::clear(console);
-  console.write("\r" + lib::title_bar(size, title));
+  lib::redraw_line(console, lib::title_bar(size, title));
   lib::slow_print(console, screen, 0);
 }
 

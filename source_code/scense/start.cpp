@@ -12,20 +12,19 @@ void start(lib::Console& console, lib::SIZE_TYPE size) {
   const std::size_t title_length = lib::length(TITLE);
   while (title != TITLE) {
     if (index < size.second) {
-      console.write("\r" + Color(std::string(static_cast<std::size_t>(index), ' '), Color::BLACK,
-                                 Color::ON_WHITE)
-                               .str());
+      const std::string bar(static_cast<std::size_t>(index), ' ');
+      lib::redraw_line(console, Color(bar, Color::BLACK, Color::ON_WHITE).str());
       ++index;
       console.pause(0.001 * d);
     } else {
       // Padded to the whole title, so the letters stay where they are while they appear.
       const std::string padded = title + std::string(title_length - lib::length(title), ' ');
-      console.write("\r" + lib::title_bar(size, padded));
+      lib::redraw_line(console, lib::title_bar(size, padded));
       console.pause(0.25 * d);
       title = lib::first_chars(TITLE, lib::length(title) + 1);
     }
   }
-  console.write("\r" + lib::title_bar(size, title) + "\n");
+  lib::redraw_line(console, lib::title_bar(size, title), "\n");
 }
 
 }  // namespace scense
