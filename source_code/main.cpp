@@ -1,5 +1,7 @@
 #include <iostream>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "entry.hpp"
@@ -27,5 +29,12 @@ int main(int argc, char** argv) {
     std::cerr << error.what() << '\n';
     return 1;
   }
-  return entry::main(*lib::make_terminal_console());
+  std::unique_ptr<lib::Console> console;
+  try {
+    console = lib::make_terminal_console();
+  } catch (const std::system_error&) {
+    std::cerr << entry::CANNOT_RUN;
+    return 0;
+  }
+  return entry::main(*console);
 }

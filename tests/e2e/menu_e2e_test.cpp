@@ -123,7 +123,7 @@ TEST(Flags, NoColourFromAFlagOrTheEnvironment) {
                         {"NO_COLOR", {}, {{"NO_COLOR", "1"}}}};
   for (const Case& c : cases) {
     Launch launch = game_with(quick_settings(), 80, c.arguments);
-    launch.environment = c.environment;
+    launch.environment.insert(launch.environment.end(), c.environment.begin(), c.environment.end());
     PtySession game(launch);
     answer_at(game, RULES_QUESTION, "s", 0);
     ASSERT_TRUE(game.wait_for(MENU_QUESTION, START)) << c.name;

@@ -17,6 +17,8 @@ Launch game_with(std::optional<std::string> settings, unsigned short columns,
   }
   launch.columns = columns;
   launch.echo = false;
+  // Colours must not depend on the environment the tests run in; empty counts as unset.
+  launch.environment = {{"NO_COLOR", ""}};
   return launch;
 }
 
