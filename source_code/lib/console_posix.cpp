@@ -72,6 +72,8 @@ class PosixConsole : public Console {
     ::sigaction(SIGINT, &action, nullptr);
     // A closed terminal or pipe must show up as a failed write, not kill the game silently.
     ::signal(SIGPIPE, SIG_IGN);
+    // So must a full disk or a file-size limit when the settings are saved.
+    ::signal(SIGXFSZ, SIG_IGN);
   }
 
   void write(std::string_view text) override { write_all(STDOUT_FILENO, text); }

@@ -103,9 +103,9 @@ TEST_F(OpeningTest, TheRulesWithoutAnimationComeAtOnceWithTheCapturedSymbols) {
   lib::Settings::DATA["simple_symbols"] = false;
   console_.input = {"нет"};
   EXPECT_EQ(render_doc(console_, {24, 80}), SceneResult::no);
-  EXPECT_EQ(console_.transcript,
-            "\n" + lib::format(lib::DOC, "U", "*", "\"настройки\", \"s\", \"settings\" или \"1\"") +
-                "[read нет]Ну, тогда до встречи)");
+  const std::string rules =
+      lib::format(lib::DOC, "U", "*", "\"настройки\", \"s\", \"settings\" или \"1\"");
+  EXPECT_EQ(console_.transcript, std::string("\n") + rules + "[read нет]Ну, тогда до встречи)");
 }
 
 TEST_F(OpeningTest, TheAnswerStartsDeclinesOrOpensTheMenu) {

@@ -1,10 +1,12 @@
 #include "pty_session.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -61,7 +64,7 @@ void make_non_blocking(int fd) {
 }
 
 /// Signals a test runner ignores or blocks would otherwise stay so in the game.
-constexpr int RESET_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD};
+constexpr int RESET_SIGNALS[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGXFSZ};
 
 void fill_data(const DataDir& data, const Launch& launch) {
   if (launch.settings_text) {
@@ -142,6 +145,32 @@ bool drain(int fd, std::string& sink) {
   }
 }
 
+/// What a Launch asks of the child beyond its arguments, done between fork and exec; only
+/// async-signal-safe calls. False, with errno set, when a step fails.
+bool restrict_child(const Launch& launch) {
+  for (int signal : launch.ignored_signals) {
+    ::signal(signal, SIG_IGN);
+  }
+  if (launch.file_size_limit) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return false;
+    }
+    limit.rlim_cur = *launch.file_size_limit;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return false;
+    }
+  }
+  if (launch.user) {
+    // The group first: without root there is no changing it any more.
+    if (::setgroups(0, nullptr) != 0 || ::setgid(launch.user->gid) != 0 ||
+        ::setuid(launch.user->uid) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 int milliseconds_until(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
@@ -174,6 +203,10 @@ class Process {
 
   int fd(std::size_t stream) const { return streams_[stream].fd.get(); }
   bool open(std::size_t stream) const { return static_cast<bool>(streams_[stream].fd); }
+  void close(std::size_t stream) { streams_[stream].fd.reset(); }
+  pid_t pid() const { return pid_; }
+  bool reaped() const { return status_.has_value(); }
+  bool signal(int number) const { return !status_ && ::kill(pid_, number) == 0; }
 
   /// Waits until output arrives, a stream ends or the child ends; false once the deadline has
   /// passed or nothing is left to wait for.
@@ -241,15 +274,19 @@ class Process {
  private:
   void reap(int options) {
     int raw = 0;
+    rusage usage{};
     pid_t got = 0;
     do {
-      got = ::waitpid(pid_, &raw, options);
+      got = ::wait4(pid_, &raw, options, &usage);
     } while (got < 0 && errno == EINTR);
     if (got == pid_) {
-      status_ = ExitStatus{raw, false};
+      const auto cpu = [](const timeval& t) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+      };
+      status_ = ExitStatus{raw, false, cpu(usage.ru_utime) + cpu(usage.ru_stime)};
       pidfd_.reset();
     } else if (got < 0) {
-      fail("waitpid");
+      fail("wait4");
     }
   }
 
@@ -333,6 +370,11 @@ PtySession::PtySession(const Launch& launch) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!restrict_child(launch)) {
+      constexpr std::string_view refused = "cannot restrict the child as asked\n";
+      [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, refused.data(), refused.size());
+      ::_exit(127);
+    }
     ::execve(exec.path(), exec.argv(), exec.envp());
     [[maybe_unused]] const ssize_t n =
         ::write(STDERR_FILENO, exec.failure().data(), exec.failure().size());
@@ -372,6 +414,44 @@ bool PtySession::send(std::string_view bytes) {
   return true;
 }
 
+pid_t PtySession::pid() const {
+  return child_->pid();
+}
+
+bool PtySession::signal(int number) {
+  return child_->signal(number);
+}
+
+void PtySession::hang_up() {
+  child_->close(0);
+}
+
+std::optional<std::chrono::microseconds> PtySession::cpu_time() const {
+  if (child_->reaped()) {
+    return std::nullopt;
+  }
+  std::ifstream file("/proc/" + std::to_string(child_->pid()) + "/stat");
+  std::string stat;
+  std::getline(file, stat);
+  // The command name in parentheses may hold spaces; the fields after it do not.
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) {
+    return std::nullopt;
+  }
+  std::istringstream fields(stat.substr(name_end + 1));
+  std::string skipped;
+  for (int field = 3; field < 14; ++field) {
+    fields >> skipped;
+  }
+  long long user_ticks = 0;
+  long long system_ticks = 0;
+  if (!(fields >> user_ticks >> system_ticks)) {
+    return std::nullopt;
+  }
+  const long ticks_per_second = ::sysconf(_SC_CLK_TCK);
+  return std::chrono::microseconds((user_ticks + system_ticks) * 1'000'000 / ticks_per_second);
+}
+
 bool PtySession::wait_for(std::string_view text, milliseconds timeout, std::size_t from) {
   const Clock::time_point deadline = Clock::now() + timeout;
   const auto found = [&] { return output_.find(text, from) != std::string::npos; };
@@ -388,6 +468,9 @@ ExitStatus PtySession::wait_exit(milliseconds timeout) {
 }
 
 PipedRun run_piped(const Launch& launch, milliseconds timeout) {
+  if (launch.file_size_limit || launch.user || !launch.ignored_signals.empty()) {
+    throw std::invalid_argument("run_piped cannot limit files, change user or ignore signals");
+  }
   const Clock::time_point deadline = Clock::now() + timeout;
   const DataDir data;
   fill_data(data, launch);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -49,6 +50,19 @@ struct Launch {
   unsigned short columns = 80;
   /// A terminal echoes what is typed; without echo stdout holds only what the game wrote.
   bool echo = true;
+
+  // The rest only a PtySession applies; run_piped refuses a launch that sets them.
+
+  /// The largest file the child may write (RLIMIT_FSIZE), as on a full disk.
+  std::optional<rlim_t> file_size_limit;
+  struct User {
+    uid_t uid;
+    gid_t gid;
+  };
+  /// The child drops to this user before exec, with no other groups; the harness must be root.
+  std::optional<User> user;
+  /// Signals the child starts with ignored, as under nohup.
+  std::vector<int> ignored_signals;
 };
 
 struct ExitStatus {
@@ -56,6 +70,8 @@ struct ExitStatus {
   int raw = 0;
   /// The child outstayed its time and was killed with SIGKILL.
   bool killed_after_timeout = false;
+  /// User and system CPU time of the child's whole life, as wait4 reports it.
+  std::chrono::microseconds cpu_time{0};
 
   bool exited_with(int code) const;
   std::string describe() const;
@@ -85,6 +101,16 @@ class PtySession {
   /// Waits for the child to end and for the rest of its output; past the timeout the child is
   /// killed. Later calls give the same status.
   ExitStatus wait_exit(milliseconds timeout);
+
+  pid_t pid() const;
+  /// Sends the signal to the child; false once it has been reaped.
+  bool signal(int number);
+  /// Closes the terminal's master side, as when the terminal window is closed: the game is sent
+  /// SIGHUP, its reads of the terminal end and its writes fail. Output after this is not seen.
+  void hang_up();
+  /// CPU time the child has used so far, from /proc; nothing once it has been reaped or where
+  /// the system does not tell.
+  std::optional<std::chrono::microseconds> cpu_time() const;
 
   const std::string& output() const { return output_; }
   const std::string& errors() const { return errors_; }
