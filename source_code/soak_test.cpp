@@ -13,35 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#elif defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "entry.hpp"
 #include "game_fixture.hpp"
+#include "heap.hpp"
 #include "scense/game.hpp"
 #include "scense/opening.hpp"
 
 namespace {
-
-/// Bytes allocated and not yet freed; nothing where the allocator does not tell. Under
-/// AddressSanitizer its own allocator counts, and memory waiting in its quarantine is freed.
-std::optional<std::size_t> heap_in_use() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#elif defined(__GLIBC__)
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#else
-  return std::nullopt;
-#endif
-}
 
 const std::vector<std::string> YES = {"", "д", "Да", "y", "YES"};
 const std::vector<std::string> NO = {"н", "нет", "no", "N"};
@@ -148,19 +126,17 @@ class Soak : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-#if !defined(_WIN32)
     // Hundreds of saves each wait for the disk; a folder in memory keeps the soak to seconds.
     const std::filesystem::path memory = "/dev/shm";
     std::error_code error;
     if (std::filesystem::is_directory(memory, error)) {
       std::filesystem::remove_all(dir_);
       // Named for this process too: another run of the suite may soak at the same time.
-      dir_ = memory / (dir_.filename().string() + "-" + std::to_string(::getpid()));
+      dir_ = memory / (dir_.filename().string() + "-" + std::to_string(std::random_device{}()));
       std::filesystem::remove_all(dir_, error);
       std::filesystem::create_directories(dir_);
       file_ = dir_ / "settings.json";
     }
-#endif
     use_settings(shipped_settings({{"animation", false}}));
   }
   void TearDown() override {

@@ -13,12 +13,16 @@
 #include <system_error>
 
 #include "line_buffer.hpp"
+#include "posix_io.hpp"
 #include "terminal_console.hpp"
 
 extern char** environ;
 
 namespace lib {
 namespace {
+
+using posix::fail;
+using posix::write_all;
 
 volatile sig_atomic_t interrupted = 0;
 int wake_pipe[2] = {-1, -1};
@@ -30,23 +34,6 @@ void on_interrupt(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(wake_pipe[1], &byte, 1);
   errno = saved;
-}
-
-[[noreturn]] void fail(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      fail("write");
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 timespec now() {

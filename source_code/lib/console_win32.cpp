@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <random>
+#include <string>
 #include <system_error>
+#include <utility>
 
+#include "console_win32.hpp"
 #include "line_buffer.hpp"
 #include "terminal_console.hpp"
 #include "win32_text.hpp"
@@ -32,17 +36,6 @@ constexpr std::string_view END_OF_INPUT = "\x1a";
   throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
-/// Windows runs this on a thread of its own, so it only raises the flag that the game's waits
-/// and reads look at.
-BOOL WINAPI on_control(DWORD type) {
-  SetEvent(interrupt_event);
-  if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) {
-    // The process is ended as soon as this returns.
-    WaitForSingleObject(finished_event, CLOSE_GRACE_MS);
-  }
-  return TRUE;
-}
-
 /// The handler stays for the whole process: a Ctrl+C that ended a read can reach it after the
 /// console is gone, and the default handler would then end the game with a failing status.
 void install_control_handler() {
@@ -53,7 +46,7 @@ void install_control_handler() {
     if (interrupt_event == nullptr || finished_event == nullptr) {
       fail("CreateEventW");
     }
-    SetConsoleCtrlHandler(on_control, TRUE);
+    SetConsoleCtrlHandler(win32::on_console_control, TRUE);
   });
   ResetEvent(interrupt_event);
   ResetEvent(finished_event);
@@ -225,8 +218,8 @@ class WindowsConsole : public Console {
   void read_console() {
     wchar_t buffer[4096];
     DWORD count = 0;
-    const BOOL read = ReadConsoleW(input_.handle, buffer, static_cast<DWORD>(std::size(buffer)),
-                                   &count, nullptr);
+    const BOOL read =
+        ReadConsoleW(input_.handle, buffer, static_cast<DWORD>(std::size(buffer)), &count, nullptr);
     check_interrupt();
     // Ctrl+C ends the read with nothing in it, sometimes before the handler has run: it must
     // never count as an empty answer.
@@ -273,6 +266,16 @@ class WindowsConsole : public Console {
 };
 
 }  // namespace
+
+// It only raises the flag that the game's waits and reads look at.
+BOOL WINAPI win32::on_console_control(DWORD type) {
+  SetEvent(interrupt_event);
+  if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) {
+    // The process is ended as soon as this returns.
+    WaitForSingleObject(finished_event, CLOSE_GRACE_MS);
+  }
+  return TRUE;
+}
 
 std::unique_ptr<Console> make_terminal_console() {
   return std::make_unique<WindowsConsole>();

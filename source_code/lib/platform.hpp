@@ -4,9 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// What differs between POSIX and Windows, apart from the terminal itself.
 namespace lib::platform {
+
+/// The command-line arguments after the program's name, as UTF-8 where the system can tell.
+std::vector<std::string> arguments(int argc, char** argv);
 
 /// "Windows" on Windows, the kernel's name elsewhere.
 std::string os_name();

@@ -3,19 +3,20 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "platform.hpp"
+#include "posix_io.hpp"
 
 namespace lib::platform {
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
+using posix::fail;
+using posix::write_all;
 
 /// Closes and removes the temporary file unless the rename has taken it over.
 class TemporaryFile {
@@ -59,19 +60,6 @@ class TemporaryFile {
   bool renamed_ = false;
 };
 
-void write_all(int fd, std::string_view contents) {
-  while (!contents.empty()) {
-    const ssize_t n = ::write(fd, contents.data(), contents.size());
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      fail("write");
-    }
-    contents.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 void sync_directory(const std::filesystem::path& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd >= 0) {
@@ -81,6 +69,10 @@ void sync_directory(const std::filesystem::path& directory) {
 }
 
 }  // namespace
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
 
 std::string os_name() {
   utsname name{};

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -86,6 +87,18 @@ class TemporaryFile {
 
 }  // namespace
 
+std::vector<std::string> arguments(int, char**) {
+  // The narrow argv holds the arguments in the ANSI code page; the wide command line is exact.
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> utf8;
+  for (int i = 1; wide != nullptr && i < count; ++i) {
+    utf8.push_back(win32::to_utf8(wide[i]));
+  }
+  LocalFree(wide);
+  return utf8;
+}
+
 std::string os_name() {
   return "Windows";
 }
@@ -93,8 +106,7 @@ std::string os_name() {
 std::optional<std::filesystem::path> executable_dir() {
   std::wstring name(MAX_PATH, L'\0');
   while (true) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
     if (length == 0) {
       return std::nullopt;
     }

@@ -15,10 +15,10 @@ namespace {
 std::optional<std::filesystem::path> user_directory() {
   const auto absolute_env = [](const char* name) -> std::optional<std::filesystem::path> {
     std::optional<std::string> value = platform::environment(name);
-    if (!value || value->empty() || !std::filesystem::path(*value).is_absolute()) {
+    if (!value || value->empty() || !text_path(*value).is_absolute()) {
       return std::nullopt;
     }
-    return std::filesystem::path(*value);
+    return text_path(*value);
   };
   if (platform::os_name() == WINDOWS) {
     const auto appdata = absolute_env("APPDATA");
@@ -62,7 +62,7 @@ void remove_stale_temporaries(const std::filesystem::path& settings) {
 std::filesystem::path data_directory() {
   if (std::optional<std::string> dir = platform::environment("ZVEZDOLOV_DATA_DIR");
       dir && !dir->empty()) {
-    return std::filesystem::absolute(*dir);
+    return std::filesystem::absolute(text_path(*dir));
   }
   std::error_code error;
   const std::optional<std::filesystem::path> exe = platform::executable_dir();

@@ -112,6 +112,10 @@ bool is_letter(char32_t c) {
   }
 }
 
+std::filesystem::path text_path(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 std::string path_text(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());

@@ -21,5 +21,7 @@ bool is_letter(char32_t c);
 
 /// A path as UTF-8 text for messages, whatever the system's own encoding of paths.
 std::string path_text(const std::filesystem::path& path);
+/// UTF-8 text, such as an environment variable, as a path, whatever the system's own encoding.
+std::filesystem::path text_path(std::string_view text);
 
 }  // namespace lib

@@ -55,12 +55,15 @@ void GameTest::use_settings(const lib::json& data, const std::vector<std::string
   const std::string text = data.dump(2);
   std::ofstream(file_, std::ios::binary) << text;
   lib::start_up(file_, arguments);
-  // Start-up on Windows switches simple symbols on and saves that. Undone here so that every
-  // test sees the settings it wrote; platform_win32_test.cpp checks the switch itself.
+  // Start-up on Windows switches simple symbols on and saves that, and the screen is cleared
+  // with cls there. Both are undone so that every test sees the settings it wrote and the
+  // commands it spells out; platform_win32_test.cpp checks the switch, and the tests of cls set
+  // lib::system themselves.
   if (lib::system == lib::WINDOWS) {
     std::ofstream(file_, std::ios::binary) << text;
     lib::Settings::load(file_);
     std::tie(lib::CUP_SYMBOL, lib::STAR_SYMBOL) = lib::Settings::require_symbols();
+    lib::system = "Linux";
   }
 }
 

@@ -1,0 +1,34 @@
+# Cross-builds for 64-bit Windows with Debian's mingw-w64 compilers (package
+# g++-mingw-w64-x86-64-posix). The -posix variants are needed: their C++ library has std::thread
+# and the rest of the threading support that the win32 variants leave out.
+#
+# Libraries built for Windows are looked for only under CMAKE_FIND_ROOT_PATH (pass their install
+# prefix there, e.g. -DCMAKE_FIND_ROOT_PATH=/path/to/prefix), never among the host's.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(ZVEZDOLOV_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${ZVEZDOLOV_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZVEZDOLOV_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${ZVEZDOLOV_TRIPLE}-windres)
+
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${ZVEZDOLOV_TRIPLE})
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The host's pkg-config would otherwise hand out Linux libraries and their /usr/include. Checks
+# of the compiler read this file again without the caller's root path: they must not narrow the
+# search that the project itself sets up.
+get_property(ZVEZDOLOV_IN_TRY_COMPILE GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT ZVEZDOLOV_IN_TRY_COMPILE)
+  set(ZVEZDOLOV_PKG_CONFIG_DIRS "")
+  foreach(root IN LISTS CMAKE_FIND_ROOT_PATH)
+    list(APPEND ZVEZDOLOV_PKG_CONFIG_DIRS ${root}/lib/pkgconfig ${root}/share/pkgconfig)
+  endforeach()
+  string(REPLACE ";" ":" ZVEZDOLOV_PKG_CONFIG_DIRS "${ZVEZDOLOV_PKG_CONFIG_DIRS}")
+  set(ENV{PKG_CONFIG_LIBDIR} "${ZVEZDOLOV_PKG_CONFIG_DIRS}")
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()

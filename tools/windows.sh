@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Cross-builds the game and its unit tests for 64-bit Windows on Debian and runs them under
+# Wine: the unit tests once as a whole, then the game with its output piped, where it must say
+# that it cannot run there. Installs what is missing first. Needs no standard input; exits
+# non-zero on any failure.
+#
+# Everything goes into build-win/: the game and the tests (zvezdolov.exe, zvezdolov_tests.exe),
+# and under build-win/_deps the Windows builds of the libraries, the sources they come from and
+# the Wine prefix.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/deps.sh"
+build=$root/build-win
+deps=$build/_deps
+prefix=$deps/prefix
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+jobs=$(nproc)
+
+step() { echo "== $*"; }
+die() {
+  echo "windows.sh: $*" >&2
+  exit 1
+}
+
+# Runs a command with its output in a log that is shown only when it fails.
+quietly() {
+  local log=$deps/last-step.log
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    die "failed: $*"
+  fi
+}
+
+step "packages"
+install_missing cmake make pkg-config dpkg-dev g++-mingw-w64-x86-64-posix wine64 googletest \
+  nlohmann-json3-dev
+mkdir -p "$deps" "$prefix"
+
+# utf8proc has no Windows build in Debian: its source package is built here instead.
+utf8proc_source() {
+  find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name 'utf8proc-*' 2>/dev/null | head -n 1
+}
+
+add_source_entry() {
+  local suite uri keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  uri=$({ grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
+          grep -hs '^deb ' /etc/apt/sources.list | awk '{print $2}'; } |
+        grep -v -- '-security' | grep -m 1 debian || echo http://deb.debian.org/debian)
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Adding the source entry for $suite from $uri" >&2
+  {
+    echo "Types: deb-src"
+    echo "URIs: $uri"
+    echo "Suites: $suite"
+    echo "Components: main"
+    if [ -f "$keyring" ]; then
+      echo "Signed-By: $keyring"
+    fi
+  } | "${sudo[@]}" tee /etc/apt/sources.list.d/zvezdolov-deb-src.sources >/dev/null
+  "${sudo[@]}" apt-get update -qq
+}
+
+if [ -z "$(utf8proc_source)" ]; then
+  step "utf8proc source"
+  apt-cache showsrc utf8proc 2>/dev/null | grep -q '^Package: utf8proc' || add_source_entry
+  rm -rf "$deps/src"
+  mkdir -p "$deps/src"
+  (cd "$deps/src" && quietly apt-get source -qq utf8proc)
+  [ -n "$(utf8proc_source)" ] || die "apt-get source utf8proc left no source folder"
+fi
+
+step "libraries for Windows"
+cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix")
+quietly cmake -S "$(utf8proc_source)" -B "$deps/utf8proc" "${cross[@]}" -DBUILD_SHARED_LIBS=OFF \
+  -DUTF8PROC_ENABLE_TESTING=OFF
+quietly cmake --build "$deps/utf8proc" --target install -j"$jobs"
+# Its pkg-config file is written for the DLL; the static library wants UTF8PROC_STATIC instead.
+sed -i 's/-DUTF8PROC_EXPORTS/-DUTF8PROC_STATIC/' "$prefix/lib/pkgconfig/libutf8proc.pc"
+
+quietly cmake -S /usr/src/googletest -B "$deps/googletest" "${cross[@]}" -DBUILD_GMOCK=OFF \
+  -DINSTALL_GTEST=ON
+quietly cmake --build "$deps/googletest" --target install -j"$jobs"
+
+# nlohmann-json is headers only: its headers and CMake files serve any target as they are. They
+# are copied so that the cross build never sees the rest of the host's /usr/include.
+rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+cp -a /usr/include/nlohmann "$prefix/include/"
+cp -a /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+
+step "game and unit tests for Windows"
+wine=$(dpkg -L wine64 | grep -m 1 '/wine64$') || die "wine64 has no wine64 launcher"
+cmake -S "$root" -B "$build" "${cross[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
+cmake --build "$build" --target zvezdolov zvezdolov_tests -j"$jobs"
+
+step "Wine"
+wineserver=$(dirname "$wine")/wineserver
+export WINEPREFIX=$deps/wine WINEDEBUG=-all WINEARCH=win64
+# Headless: no window for wineboot, and no offer to install Mono or Gecko.
+export DISPLAY='' WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  quietly "$wine" wineboot --init
+fi
+"$wineserver" -w
+
+# Wine's C runtime writes "\r\n" for "\n" on a pipe; the checks compare plain lines.
+unix_lines() { tr -d '\r'; }
+
+step "unit tests under Wine"
+# One run of the whole test binary; ctest adds the arguments that tests/CMakeLists.txt gives it.
+tests_log=$deps/unit-tests.log
+set +e
+ctest --test-dir "$build" -V </dev/null 2>&1 | unix_lines | tee "$tests_log"
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 0 ]; then
+  grep -q '\[==========\] .* ran\.' "$tests_log" ||
+    die "zvezdolov_tests.exe did not run under Wine (exit status $status, no GoogleTest summary):" \
+      "most likely a DLL it needs is missing"
+  die "unit tests failed under Wine"
+fi
+
+step "the game under Wine with its output piped"
+expected="Хмм, кажется, здесь нельзя запустить эту игру..."
+# Runs zvezdolov.exe from folder $1 with ZVEZDOLOV_DATA_DIR=$2 (none when empty); its settings
+# are in $3. Without a console the game must say so and end with status 0, after start-up has
+# switched simple symbols on and saved the settings file with Windows line ends.
+check_game() {
+  local folder=$1 data_dir=$2 settings=$3 status out err
+  local env=(env -u ZVEZDOLOV_DATA_DIR)
+  [ -z "$data_dir" ] || env+=("ZVEZDOLOV_DATA_DIR=Z:${data_dir//\//\\}")
+  set +e
+  (
+    cd "$folder"
+    "${env[@]}" "$wine" ./zvezdolov.exe </dev/null 2>"$check/stderr" | cat >"$check/stdout"
+    exit "${PIPESTATUS[0]}"
+  )
+  status=$?
+  set -e
+  out=$(unix_lines <"$check/stdout")
+  err=$(unix_lines <"$check/stderr")
+  if [ "$status" -ne 0 ] || [ "$err" != "$expected" ] || [ -n "$out" ]; then
+    echo "exit status: $status" >&2
+    echo "standard output: $out" >&2
+    echo "standard error: $err" >&2
+    die "the game in $folder did not refuse a piped console as it should"
+  fi
+  grep -q $'"simple_symbols": true,\r$' "$settings" ||
+    die "start-up did not save simple symbols switched on, with Windows line ends, in $settings"
+  echo "zvezdolov.exe in $folder: status 0, \"$err\" on standard error"
+}
+
+check=$deps/check
+rm -rf "$check"
+mkdir -p "$check/data" "$check/Звездолов"
+cp -r "$root"/data/. "$check/data/"
+check_game "$build" "$check/data" "$check/data/settings.json"
+# A folder with Cyrillic letters, found as the executable's own.
+cp -r "$build/zvezdolov.exe" "$root"/data/. "$check/Звездолов/"
+check_game "$check/Звездолов" "" "$check/Звездолов/settings.json"
+
+"$wineserver" -w
+echo "== Windows build: all checks passed"
