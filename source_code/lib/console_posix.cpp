@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <system_error>
 
 #include "line_buffer.hpp"
+#include "pause_schedule.hpp"
 #include "posix_io.hpp"
 #include "terminal_console.hpp"
 
@@ -36,15 +38,10 @@ void on_interrupt(int) {
   errno = saved;
 }
 
-timespec now() {
+double monotonic_seconds() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
-  return t;
-}
-
-double seconds_between(const timespec& a, const timespec& b) {
-  return static_cast<double>(b.tv_sec - a.tv_sec) +
-         static_cast<double>(b.tv_nsec - a.tv_nsec) / 1e9;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 class PosixConsole : public Console {
@@ -61,12 +58,16 @@ class PosixConsole : public Console {
     ::signal(SIGPIPE, SIG_IGN);
     // So must a full disk or a file-size limit when the settings are saved.
     ::signal(SIGXFSZ, SIG_IGN);
+    // Pauses are the game's timing; the kernel's default 50 µs of slack on every wake-up
+    // would add up over the frames of a round.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
   }
 
   void write(std::string_view text) override { write_all(STDOUT_FILENO, text); }
   void write_error(std::string_view text) override { write_all(STDERR_FILENO, text); }
 
   std::optional<std::string> read_line() override {
+    schedule_.break_beat();
     while (true) {
       check_interrupt();
       if (std::optional<std::string> line = input_.next_line()) {
@@ -98,10 +99,10 @@ class PosixConsole : public Console {
   }
 
   void pause(double seconds) override {
-    const timespec start = now();
+    const double deadline = schedule_.deadline(monotonic_seconds(), seconds);
     while (true) {
       check_interrupt();
-      const double left = seconds - seconds_between(start, now());
+      const double left = deadline - monotonic_seconds();
       if (left <= 0) {
         return;
       }
@@ -147,6 +148,7 @@ class PosixConsole : public Console {
   }
 
   LineBuffer input_;
+  PauseSchedule schedule_;
   std::mt19937 random_;
 };
 

@@ -183,6 +183,7 @@ class Process {
   struct Stream {
     Fd fd;
     std::string* sink;
+    std::vector<Arrival>* arrivals = nullptr;
   };
 
   Process(pid_t pid, std::vector<Stream> streams) : pid_(pid), streams_(std::move(streams)) {
@@ -241,7 +242,15 @@ class Process {
       if (!stream.fd) {
         continue;
       }
-      if (fds[at++].revents != 0 && !drain(stream.fd.get(), *stream.sink)) {
+      if (fds[at++].revents == 0) {
+        continue;
+      }
+      const std::size_t before = stream.sink->size();
+      const bool open = drain(stream.fd.get(), *stream.sink);
+      if (stream.arrivals && stream.sink->size() > before) {
+        stream.arrivals->push_back({before, Clock::now()});
+      }
+      if (!open) {
         stream.fd.reset();
       }
     }
@@ -283,7 +292,7 @@ class Process {
       const auto cpu = [](const timeval& t) {
         return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
       };
-      status_ = ExitStatus{raw, false, cpu(usage.ru_utime) + cpu(usage.ru_stime)};
+      status_ = ExitStatus{raw, false, cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss};
       pidfd_.reset();
     } else if (got < 0) {
       fail("wait4");
@@ -386,7 +395,7 @@ PtySession::PtySession(const Launch& launch) {
   make_non_blocking(master);
   make_non_blocking(error_read.get());
   std::vector<Process::Stream> streams;
-  streams.push_back({std::move(master_fd), &output_});
+  streams.push_back({std::move(master_fd), &output_, &arrivals_});
   streams.push_back({std::move(error_read), &errors_});
   child_ = std::make_unique<Process>(pid, std::move(streams));
 }

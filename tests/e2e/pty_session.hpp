@@ -72,9 +72,17 @@ struct ExitStatus {
   bool killed_after_timeout = false;
   /// User and system CPU time of the child's whole life, as wait4 reports it.
   std::chrono::microseconds cpu_time{0};
+  /// The child's peak resident memory in KiB, as wait4 reports it.
+  long max_rss_kib = 0;
 
   bool exited_with(int code) const;
   std::string describe() const;
+};
+
+/// When a piece of output came in, and where it starts in the collected output.
+struct Arrival {
+  std::size_t offset;
+  Clock::time_point time;
 };
 
 /// A running child and the pipes or terminal its output comes through.
@@ -113,11 +121,14 @@ class PtySession {
   std::optional<std::chrono::microseconds> cpu_time() const;
 
   const std::string& output() const { return output_; }
+  /// Every read of stdout in order, timed as it arrived.
+  const std::vector<Arrival>& arrivals() const { return arrivals_; }
   const std::string& errors() const { return errors_; }
   const DataDir& data() const { return data_; }
 
  private:
   DataDir data_;
+  std::vector<Arrival> arrivals_;
   std::string output_;
   std::string errors_;
   std::unique_ptr<Process> child_;
