@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include "console_win32.hpp"
 #include "line_buffer.hpp"
+#include "pause_schedule.hpp"
 #include "terminal_console.hpp"
 #include "win32_text.hpp"
 
@@ -141,6 +143,7 @@ class WindowsConsole : public Console {
   void write_error(std::string_view text) override { write_to(error_, text); }
 
   std::optional<std::string> read_line() override {
+    schedule_.break_beat();
     while (true) {
       check_interrupt();
       if (ended_) {
@@ -167,8 +170,13 @@ class WindowsConsole : public Console {
     }
   }
 
-  void pause(double seconds) override {
+  void pause(double pause_seconds) override {
     check_interrupt();
+    const auto now = [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+    const double seconds = schedule_.deadline(now(), pause_seconds) - now();
     if (!(seconds > 0)) {
       return;
     }
@@ -260,6 +268,7 @@ class WindowsConsole : public Console {
   UINT output_code_page_;
   HANDLE timer_ = nullptr;
   LineBuffer lines_;
+  PauseSchedule schedule_;
   std::wstring high_surrogate_;
   bool ended_ = false;
   std::mt19937 random_;
