@@ -162,5 +162,15 @@ check_game "$build" "$check/data" "$check/data/settings.json"
 cp -r "$build/zvezdolov.exe" "$root"/data/. "$check/Звездолов/"
 check_game "$check/Звездолов" "" "$check/Звездолов/settings.json"
 
+step "portable zip"
+rm -f "$build"/zvezdolov-*.zip
+(cd "$build" && quietly cpack -G ZIP)
+zip=$(ls "$build"/zvezdolov-*.zip)
+listing=$(cmake -E tar tf "$zip")
+for file in zvezdolov.exe settings.json readme.txt; do
+  grep -q "/$file\$" <<<"$listing" || die "$file is missing from $zip"
+done
+echo "$(basename "$zip"): zvezdolov.exe, settings.json and readme.txt in one folder"
+
 "$wineserver" -w
 echo "== Windows build: all checks passed"
