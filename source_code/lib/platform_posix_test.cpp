@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform.hpp"
+#include "scratch_dir.hpp"
 
 namespace lib::platform {
 namespace {
@@ -14,9 +15,7 @@ namespace {
 class ReplaceFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / "zvezdolov-replace-file";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = scratch_dir();
     target_ = dir_ / "settings.json";
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "scratch_dir.hpp"
+
 namespace lib {
 namespace {
 
@@ -12,9 +14,7 @@ namespace {
 class DataDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / "zvezdolov-data-directory";
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
+    root_ = scratch_dir();
     for (const char* name : NAMES) {
       const char* value = std::getenv(name);
       saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);

@@ -11,15 +11,12 @@
 #include "lib/platform.hpp"
 #include "lib/startup.hpp"
 #include "scense/game.hpp"
+#include "scratch_dir.hpp"
 
 void GameTest::SetUp() {
   // The colour tests must not depend on the environment they run in.
   unset_environment("NO_COLOR");
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = std::filesystem::temp_directory_path() /
-         ("zvezdolov-" + std::string(info->test_suite_name()) + "-" + info->name());
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
+  dir_ = scratch_dir();
   file_ = dir_ / "settings.json";
   use_settings(shipped_settings());
 }
