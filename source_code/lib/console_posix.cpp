@@ -47,6 +47,13 @@ double monotonic_seconds() {
 class PosixConsole : public Console {
  public:
   PosixConsole() : random_(std::random_device{}()) {
+    // A standard stream the game was started without must not be taken by the wake-up pipe:
+    // it reads as the end of input and writes nowhere instead.
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      }
+    }
     if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
       fail("pipe2");
     }

@@ -108,6 +108,11 @@ void replace_file(const std::filesystem::path& target, std::string_view contents
                                          : target;
   const std::filesystem::path destination = error ? target : real;
 
+  // Renaming over a file only needs a writable folder; a file its owner made read-only must
+  // stay as it is all the same.
+  if (::access(destination.c_str(), W_OK) != 0 && errno != ENOENT) {
+    fail("access");
+  }
   TemporaryFile temporary(destination);
   struct stat old {};
   const mode_t mode = ::stat(destination.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;

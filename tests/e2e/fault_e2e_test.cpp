@@ -228,7 +228,19 @@ INSTANTIATE_TEST_SUITE_P(
               } else {
                 fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
               }
-            }}),
+            }},
+        Unwritable{"ReadOnlyFileInAWritableFolder",
+                   [](Launch& launch, const DataDir& folder) {
+                     namespace fs = std::filesystem;
+                     // A rename would still replace the file: the game must respect its mode.
+                     fs::permissions(folder.settings_path(), fs::perms::owner_read |
+                                                                 fs::perms::group_read |
+                                                                 fs::perms::others_read);
+                     fs::permissions(folder.path(), fs::perms::all);
+                     if (::geteuid() == 0) {
+                       launch.user = Launch::User{65534, 65534};
+                     }
+                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 enum class Moment { rules, question, exchanges };
@@ -340,5 +352,18 @@ INSTANTIATE_TEST_SUITE_P(Game, UnusableSettingsPath,
                                                     },
                                                     "файл не найден"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClosedInput, AGameStartedWithoutStandardInputSaysGoodbyeAtTheFirstQuestion) {
+  DataDir folder;
+  folder.write_settings(saved_settings(false));
+  Launch launch = game_in(folder);
+  launch.without_stdin = true;
+  PtySession game(launch);
+  const ExitStatus status = game.wait_exit(EXIT);
+  EXPECT_TRUE(status.exited_with(0)) << status.describe();
+  EXPECT_NE(game.output().find(RULES_QUESTION), std::string::npos) << tail(game.output());
+  EXPECT_TRUE(game.output().ends_with(on_terminal("\nДо встречи)\n"))) << tail(game.output());
+  EXPECT_EQ(game.errors(), "");
+}
 
 }  // namespace

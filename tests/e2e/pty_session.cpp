@@ -148,6 +148,9 @@ bool drain(int fd, std::string& sink) {
 /// What a Launch asks of the child beyond its arguments, done between fork and exec; only
 /// async-signal-safe calls. False, with errno set, when a step fails.
 bool restrict_child(const Launch& launch) {
+  if (launch.without_stdin) {
+    ::close(STDIN_FILENO);
+  }
   for (int signal : launch.ignored_signals) {
     ::signal(signal, SIG_IGN);
   }
@@ -477,8 +480,10 @@ ExitStatus PtySession::wait_exit(milliseconds timeout) {
 }
 
 PipedRun run_piped(const Launch& launch, milliseconds timeout) {
-  if (launch.file_size_limit || launch.user || !launch.ignored_signals.empty()) {
-    throw std::invalid_argument("run_piped cannot limit files, change user or ignore signals");
+  if (launch.file_size_limit || launch.user || !launch.ignored_signals.empty() ||
+      launch.without_stdin) {
+    throw std::invalid_argument(
+        "run_piped cannot limit files, change user, ignore signals or close stdin");
   }
   const Clock::time_point deadline = Clock::now() + timeout;
   const DataDir data;

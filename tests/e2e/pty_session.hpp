@@ -63,6 +63,8 @@ struct Launch {
   std::optional<User> user;
   /// Signals the child starts with ignored, as under nohup.
   std::vector<int> ignored_signals;
+  /// Started with its standard input closed, as `game <&-` in a shell.
+  bool without_stdin = false;
 };
 
 struct ExitStatus {
