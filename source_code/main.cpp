@@ -22,18 +22,18 @@ int main(int argc, char** argv) {
   }
   // Everything goes through the console from here on, so that Cyrillic shows on every system.
   try {
-    const std::filesystem::path settings = lib::resource_path("settings.json");
-    // Help and version must answer even when the settings cannot be loaded.
+    // Help and version answer without loading the settings or making the player's folder.
     lib::set_command_line(arguments);
-    if (lib::args({"--help"})) {
-      console->write(lib::usage(settings, lib::readme_path()));
-      return 0;
-    }
     if (lib::args({"--version"})) {
       console->write(lib::version());
       return 0;
     }
-    lib::start_up(settings, arguments);
+    if (lib::args({"--help"})) {
+      const std::filesystem::path data = lib::data_directory(false);
+      console->write(lib::usage(data / "settings.json", lib::readme_path(data)));
+      return 0;
+    }
+    lib::start_up(lib::resource_path("settings.json"), arguments);
   } catch (const std::exception& error) {
     console->write_error(std::string(error.what()) + "\n");
     return 1;

@@ -59,7 +59,7 @@ void remove_stale_temporaries(const std::filesystem::path& settings) {
 
 }  // namespace
 
-std::filesystem::path data_directory() {
+std::filesystem::path data_directory(bool create) {
   if (std::optional<std::string> dir = platform::environment("ZVEZDOLOV_DATA_DIR");
       dir && !dir->empty()) {
     return std::filesystem::absolute(text_path(*dir));
@@ -76,7 +76,9 @@ std::filesystem::path data_directory() {
     if (exe) {
       const std::filesystem::path installed = *exe / ZVEZDOLOV_INSTALLED_DATA / "settings.json";
       if (std::filesystem::is_regular_file(installed, error)) {
-        seed(*user, installed);
+        if (create) {
+          seed(*user, installed);
+        }
         return *user;
       }
     }
@@ -84,9 +86,9 @@ std::filesystem::path data_directory() {
   return std::filesystem::current_path();
 }
 
-std::filesystem::path readme_path() {
+std::filesystem::path readme_path(const std::filesystem::path& data) {
   std::error_code error;
-  const std::filesystem::path beside = resource_path("readme.txt");
+  const std::filesystem::path beside = data / "readme.txt";
   const std::optional<std::filesystem::path> exe = platform::executable_dir();
   if (exe && !std::filesystem::exists(beside, error)) {
     const std::filesystem::path installed = *exe / ZVEZDOLOV_INSTALLED_DATA / "readme.txt";

@@ -17,14 +17,15 @@ inline std::string STAR_SYMBOL;
 
 /// Where the settings live: $ZVEZDOLOV_DATA_DIR; else the executable's folder when it holds
 /// settings.json; else the player's own folder, seeded from the installed copy on first use;
-/// else the current folder. Throws SettingsError when the seeding fails.
-std::filesystem::path data_directory();
+/// else the current folder. Throws SettingsError when the seeding fails. Without `create` the
+/// player's folder is only named, never made: where the settings are or will be.
+std::filesystem::path data_directory(bool create = true);
 
 /// The data directory, found at the first call, joined with `relative_path`.
 std::filesystem::path resource_path(const std::filesystem::path& relative_path);
 
-/// The file that explains the symbols: beside the settings, else the installed one.
-std::filesystem::path readme_path();
+/// The file that explains the symbols: beside the settings in `data`, else the installed one.
+std::filesystem::path readme_path(const std::filesystem::path& data);
 
 /// Everything that must hold before the first screen: the system's name, the settings, the
 /// captured symbols and the colour switch. Throws SettingsError when the file cannot be used.

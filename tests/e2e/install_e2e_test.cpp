@@ -43,6 +43,18 @@ class Installed : public ::testing::Test {
 TEST_F(Installed, EachPlayerGetsTheirOwnSettings) {
   const std::string shipped = read_file(installed_settings_);
   EXPECT_EQ(shipped, read_file(SHIPPED));
+  for (const std::string flag : {"--help", "--version"}) {
+    Launch launch = installed_game();
+    launch.arguments = {flag};
+    const PipedRun run = run_piped(launch, EXIT);
+    EXPECT_TRUE(run.status.exited_with(0)) << flag;
+    EXPECT_FALSE(std::filesystem::exists(user_settings_.parent_path()))
+        << flag << " made the player's folder";
+    if (flag == "--help") {
+      EXPECT_NE(run.output.find(user_settings_.string()), std::string::npos)
+          << "help names where the settings will be: " << run.output;
+    }
+  }
   {
     PtySession game(installed_game());
     ASSERT_TRUE(game.wait_for(RULES_QUESTION, START)) << game.output() << game.errors();
