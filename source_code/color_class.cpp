@@ -87,8 +87,4 @@ Color operator+(const Color& a, const Color& b) {
   return joined;
 }
 
-std::ostream& operator<<(std::ostream& out, const Color& styled) {
-  return out << styled.str();
-}
-
 }  // namespace color_class

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <concepts>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,7 +62,6 @@ class Color {
 
   std::string str() const;
   std::string no_end() const;
-  operator std::string() const { return str(); }
 
   static std::string de_color(std::string_view text);
 
@@ -98,6 +96,5 @@ class Color {
 std::string operator+(const Color& styled, std::string_view plain);
 std::string operator+(std::string_view plain, const Color& styled);
 Color operator+(const Color& a, const Color& b);
-std::ostream& operator<<(std::ostream& out, const Color& styled);
 
 }  // namespace color_class

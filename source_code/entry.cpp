@@ -58,9 +58,7 @@ void say(lib::Console& console, void (lib::Console::*stream)(std::string_view),
 int main(lib::Console& console) {
   try {
     play(console);
-  } catch (const lib::Interrupted&) {
-    say(console, &lib::Console::write, FAREWELL);
-  } catch (const lib::InputClosed&) {
+  } catch (const lib::PlayerLeft&) {
     say(console, &lib::Console::write, FAREWELL);
   } catch (const std::system_error&) {
     say(console, &lib::Console::write_error, CANNOT_RUN);

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "settings.json";
   std::ofstream(file, std::ios::binary | std::ios::trunc) << SETTINGS;
-  lib::start_up(file, {});
+  lib::start_up(file);
   scense::count = {0, 0};
   scense::title.clear();
   scense::index = 0;

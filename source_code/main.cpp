@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
       console->write(lib::usage(data / "settings.json", lib::readme_path(data)));
       return 0;
     }
-    lib::start_up(lib::resource_path("settings.json"), arguments);
+    lib::start_up(lib::resource_path("settings.json"));
   } catch (const std::exception& error) {
     console->write_error(std::string(error.what()) + "\n");
     return 1;

@@ -11,14 +11,17 @@ namespace lib {
 /// (rows, columns) of the terminal.
 using SIZE_TYPE = std::pair<int, int>;
 
+/// The player is gone: the game says goodbye and ends.
+class PlayerLeft : public std::exception {};
+
 /// Ctrl+C reached a pause, a read or a shell command.
-class Interrupted : public std::exception {
+class Interrupted : public PlayerLeft {
  public:
   const char* what() const noexcept override { return "interrupted"; }
 };
 
 /// Standard input ended while a prompt waited.
-class InputClosed : public std::exception {
+class InputClosed : public PlayerLeft {
  public:
   const char* what() const noexcept override { return "end of input"; }
 };

@@ -66,24 +66,6 @@ std::string title_bar(SIZE_TYPE size, std::string_view text) {
   return Color(center_text(size, text), Color::BLACK, Color::ON_WHITE).str();
 }
 
-std::optional<int> choice(std::string_view answer, int highest) {
-  if (answer.empty() ||
-      !std::all_of(answer.begin(), answer.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  // Leading zeros count for nothing; any longer number is out of range without being parsed.
-  const std::size_t first = std::min(answer.find_first_not_of('0'), answer.size());
-  const std::string_view digits = answer.substr(first);
-  if (digits.size() > 9) {
-    return std::nullopt;
-  }
-  int value = 0;
-  for (char c : digits) {
-    value = value * 10 + (c - '0');
-  }
-  return value <= highest ? std::optional<int>(value) : std::nullopt;
-}
-
 void redraw_line(Console& console, std::string_view text, std::string_view end) {
   std::string line;
   line.reserve(1 + text.size() + end.size());

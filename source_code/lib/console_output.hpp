@@ -17,9 +17,6 @@ void slow_print(Console& console, std::string_view string, double delay = 0.025)
 /// `text` centred across the terminal, black on white.
 std::string title_bar(SIZE_TYPE size, std::string_view text);
 
-/// The value of an answer made of decimal digits only, when it is at most `highest`.
-std::optional<int> choice(std::string_view answer, int highest);
-
 /// Draws `text` over the current line, in one write: "\r", the text and `end`.
 void redraw_line(Console& console, std::string_view text, std::string_view end = "");
 

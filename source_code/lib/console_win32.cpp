@@ -34,9 +34,7 @@ constexpr DWORD CLOSE_GRACE_MS = 2000;
 /// What Ctrl+Z then Enter leaves in a line typed at the console.
 constexpr std::string_view END_OF_INPUT = "\x1a";
 
-[[noreturn]] void fail(const char* what) {
-  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
-}
+using win32::fail;
 
 /// The handler stays for the whole process: a Ctrl+C that ended a read can reach it after the
 /// console is gone, and the default handler would then end the game with a failing status.
@@ -276,7 +274,8 @@ class WindowsConsole : public Console {
 
 }  // namespace
 
-// It only raises the flag that the game's waits and reads look at.
+// It raises the flag that the game's waits and reads look at; when the window closes it also
+// gives the game a moment to say goodbye and put the console back.
 BOOL WINAPI win32::on_console_control(DWORD type) {
   SetEvent(interrupt_event);
   if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) {

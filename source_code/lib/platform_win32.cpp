@@ -1,4 +1,5 @@
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <algorithm>
@@ -16,10 +17,7 @@ namespace {
 using win32::to_utf8;
 using win32::to_wide;
 
-/// Takes the error code before any clean-up can overwrite it.
-[[noreturn]] void fail(const char* what) {
-  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
-}
+using win32::fail;
 
 /// Closes and deletes the temporary file unless the move has taken it over.
 class TemporaryFile {

@@ -119,7 +119,7 @@ using WindowsSettingsTest = GameTest;
 
 TEST_F(WindowsSettingsTest, StartUpSwitchesSimpleSymbolsOnAndSavesWithWindowsLineEnds) {
   std::ofstream(file_, std::ios::binary) << shipped_settings().dump(2);
-  start_up(file_, {});
+  start_up(file_);
   EXPECT_TRUE(Settings::get_simple());
   EXPECT_EQ(std::pair(CUP_SYMBOL, STAR_SYMBOL), (std::pair<std::string, std::string>{"U", "*"}));
 
@@ -139,7 +139,7 @@ TEST_F(WindowsSettingsTest, AStartUpThatCannotSaveNamesTheFile) {
   std::ofstream(file_, std::ios::binary) << shipped_settings().dump(2);
   const HANDLE held = hold_open(file_);
   try {
-    start_up(file_, {});
+    start_up(file_);
     ADD_FAILURE() << "the save went through";
   } catch (const SettingsError& error) {
     EXPECT_TRUE(
@@ -157,7 +157,7 @@ TEST_F(WindowsSettingsTest, AFolderWithCyrillicLettersIsReadAndWritten) {
   const std::filesystem::path settings = folder / "settings.json";
   std::ofstream(settings, std::ios::binary) << shipped_settings().dump(2);
 
-  start_up(settings, {});
+  start_up(settings);
   Settings::set_color(false);
   Settings::load(settings);
   EXPECT_EQ(Settings::DATA, shipped_settings({{"simple_symbols", true}, {"color", false}}));

@@ -14,8 +14,7 @@ namespace lib {
 namespace {
 
 [[noreturn]] void refuse(const std::filesystem::path& path, std::string_view reason) {
-  throw SettingsError("Не удалось загрузить настройки из файла \"" + path_text(path) +
-                      "\": " + std::string(reason));
+  throw SettingsError::cannot_load(path, reason);
 }
 
 std::string read_file(const std::filesystem::path& path) {
@@ -67,6 +66,12 @@ std::string_view selected_pair() {
 }
 
 }  // namespace
+
+SettingsError SettingsError::cannot_load(const std::filesystem::path& path,
+                                         std::string_view reason) {
+  return SettingsError("Не удалось загрузить настройки из файла \"" + path_text(path) +
+                       "\": " + std::string(reason));
+}
 
 void Settings::load(const std::filesystem::path& path) {
   SETTINGS_PATH = path;
@@ -133,7 +138,7 @@ std::optional<double> Settings::get_speed() {
     std::string_view long_flag;
     double pause;
   };
-  // Later overrides are not tested once one is present.
+  // In this order, whatever the order on the command line.
   static constexpr Override OVERRIDES[] = {
       {"-H", "--super-hard", 0.025},
       {"-h", "--hard", 0.05},

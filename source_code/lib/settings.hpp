@@ -22,6 +22,8 @@ using json = nlohmann::ordered_json;
 class SettingsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  /// "The settings could not be loaded from <path>: <reason>".
+  static SettingsError cannot_load(const std::filesystem::path& path, std::string_view reason);
 };
 
 /// The player's settings, one store per process, written back whole after every change.
@@ -39,7 +41,8 @@ class Settings {
   /// The file's top-level object, in the order read; unknown members are kept.
   static inline json DATA = json::object();
 
-  /// Reads SETTINGS_PATH into DATA; throws SettingsError when it is not a JSON object.
+  /// Makes `path` the SETTINGS_PATH and reads it into DATA; throws SettingsError when it holds
+  /// no JSON object.
   static void load(const std::filesystem::path& path);
 
   /// How a stored value counts when a switch is expected.

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   try {
-    lib::start_up(file, {});
+    lib::start_up(file);
   } catch (const lib::SettingsError& error) {
     if (std::string_view(error.what()).find("settings.json") == std::string_view::npos) {
       std::abort();

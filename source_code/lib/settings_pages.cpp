@@ -3,6 +3,7 @@
 #include "console_output.hpp"
 #include "difficult.hpp"
 #include "format.hpp"
+#include "menu.hpp"
 #include "settings.hpp"
 
 namespace lib {
@@ -48,22 +49,16 @@ std::optional<Settings::PageResult> Settings::edit_page(Console& console, SIZE_T
     page = format(PAGES.boolean, option->label, get_state(val));
   }
 
-  clear(console);
-  redraw_line(console, title_bar(size, title));
-  slow_print(console, page, 0);
-
-  const int highest = difficult ? static_cast<int>(levels.size()) : 2;
-  std::optional<int> number = choice(read_answer(console), highest);
-  while (!number) {
-    number = choice(prompt(console, "Вы ввели данные некорректно! Попробуйте снова: "), highest);
-  }
-  if (*number == 0) {
+  show_menu_screen(console, size, title, page);
+  const int number = ask_choice(console, difficult ? static_cast<int>(levels.size()) : 2,
+                                "Вы ввели данные некорректно! Попробуйте снова: ");
+  if (number == 0) {
     return PageResult::back;
   }
   if (difficult) {
-    set_difficult(levels[static_cast<std::size_t>(*number - 1)].name);
+    set_difficult(levels[static_cast<std::size_t>(number - 1)].name);
   } else {
-    set_any_bool(val, *number == 1);
+    set_any_bool(val, number == 1);
   }
   console.write("Изменения сохранены!");
   console.pause(1.5);

@@ -183,7 +183,7 @@ TEST_F(SettingsTest, StartUpRefusesFilesItCannotUse) {
     std::filesystem::remove_all(file_);
     c.make(file_);
     try {
-      start_up(file_, {});
+      start_up(file_);
       ADD_FAILURE() << c.name << " accepted";
     } catch (const SettingsError& error) {
       EXPECT_EQ(error.what(),
@@ -196,7 +196,7 @@ TEST_F(SettingsTest, StartUpRefusesFilesItCannotUse) {
 TEST_F(SettingsTest, StartUpReadsABomAndRemovesLeftoverTemporaries) {
   std::ofstream(file_, std::ios::binary) << "\xef\xbb\xbf" << shipped_settings({{"color", false}});
   std::ofstream(dir_ / "settings.json.tmp-abc123") << "{\"half";
-  start_up(file_, {});
+  start_up(file_);
   EXPECT_TRUE(color_class::Color::DE_COLOR);
   EXPECT_FALSE(std::filesystem::exists(dir_ / "settings.json.tmp-abc123"));
 }

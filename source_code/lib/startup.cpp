@@ -1,7 +1,6 @@
 #include "startup.hpp"
 
 #include "../color_class.hpp"
-#include "args.hpp"
 #include "platform.hpp"
 #include "settings.hpp"
 #include "unicode.hpp"
@@ -39,9 +38,8 @@ void seed(const std::filesystem::path& user, const std::filesystem::path& instal
     std::filesystem::copy_file(installed, user / "settings.json", error);
   }
   if (error) {
-    throw SettingsError("Не удалось загрузить настройки из файла \"" +
-                        path_text(user / "settings.json") + "\": не удалось создать его (" +
-                        error.message() + ")");
+    throw SettingsError::cannot_load(user / "settings.json",
+                                     "не удалось создать его (" + error.message() + ")");
   }
 }
 
@@ -105,8 +103,7 @@ std::filesystem::path resource_path(const std::filesystem::path& relative_path) 
   return base / relative_path;
 }
 
-void start_up(const std::filesystem::path& path, const std::vector<std::string>& arguments) {
-  set_command_line(arguments);
+void start_up(const std::filesystem::path& path) {
   system = platform::os_name();
   remove_stale_temporaries(path);
   Settings::load(path);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lib {
 
@@ -29,7 +28,6 @@ std::filesystem::path readme_path(const std::filesystem::path& data);
 
 /// Everything that must hold before the first screen: the system's name, the settings, the
 /// captured symbols and the colour switch. Throws SettingsError when the file cannot be used.
-void start_up(const std::filesystem::path& settings_path,
-              const std::vector<std::string>& arguments);
+void start_up(const std::filesystem::path& settings_path);
 
 }  // namespace lib

@@ -7,7 +7,7 @@
 
 namespace lib {
 
-/// Code points in UTF-8 text; a stray byte counts as one.
+/// Code points in UTF-8 text: every byte that can start a character counts once.
 std::size_t length(std::string_view text);
 /// The first `count` code points.
 std::string first_chars(std::string_view text, std::size_t count);

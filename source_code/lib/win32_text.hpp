@@ -4,10 +4,16 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
-/// The game keeps its texts in UTF-8; Windows wants UTF-16 wherever names or the console are
-/// concerned. Invalid sequences become U+FFFD instead of failing.
+/// What the Windows files share. The game keeps its texts in UTF-8; Windows wants UTF-16
+/// wherever names or the console are concerned; invalid sequences become U+FFFD.
 namespace lib::win32 {
+
+/// Throws the last Windows error; call it before any clean-up can overwrite the code.
+[[noreturn]] inline void fail(const char* what) {
+  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
 
 inline std::wstring to_wide(std::string_view text) {
   if (text.empty()) {

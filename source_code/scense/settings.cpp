@@ -2,6 +2,7 @@
 
 #include "../lib/console_output.hpp"
 #include "../lib/format.hpp"
+#include "../lib/menu.hpp"
 #include "../lib/settings.hpp"
 #include "game.hpp"
 #include "opening.hpp"
@@ -23,9 +24,7 @@ void draw_menu(lib::Console& console, lib::SIZE_TYPE size, const std::string& ti
       "\n" + options + "\n    \n0) Выйти из настроек\n\n" +
       Color("    НЕКОТОРОЫЕ ИЗМЕНЕНИЯ ВСТУПЯТ ТОЛЬКО ПОСЛЕ ПЕРЕЗАПУСКА!!", Color::RED).str() +
       lib::format("\n\nВведите номер варианта (0-%s): ", Settings::LOCALIZED_FUNCS.size());
-  lib::clear(console);
-  lib::redraw_line(console, lib::title_bar(size, title));
-  lib::slow_print(console, screen, 0);
+  lib::show_menu_screen(console, size, title, screen);
 }
 
 }  // namespace
@@ -33,20 +32,15 @@ void draw_menu(lib::Console& console, lib::SIZE_TYPE size, const std::string& ti
 SceneResult settings(lib::Console& console, lib::SIZE_TYPE size) {
   const std::string title = std::string(TITLE) + " - Настройки";
   const int highest = static_cast<int>(Settings::LOCALIZED_FUNCS.size());
-  draw_menu(console, size, title);
-  std::optional<int> number = lib::choice(lib::read_answer(console), highest);
   while (true) {
-    if (!number) {
-      number = lib::choice(lib::prompt(console, "Вы ввели данные некорректно! Повторие ввод: "),
-                           highest);
-    } else if (*number == 0) {
+    draw_menu(console, size, title);
+    const int number =
+        lib::ask_choice(console, highest, "Вы ввели данные некорректно! Повторие ввод: ");
+    if (number == 0) {
       return SceneResult::back;
-    } else {
-      lib::clear(console);
-      Settings::edit_page(console, size, Settings::LOCALIZED_FUNCS[*number - 1].key, title);
-      draw_menu(console, size, title);
-      number = lib::choice(lib::read_answer(console), highest);
     }
+    lib::clear(console);
+    Settings::edit_page(console, size, Settings::LOCALIZED_FUNCS[number - 1].key, title);
   }
 }
 

@@ -51,7 +51,8 @@ lib::json GameTest::shipped_settings(const lib::json& changes) {
 void GameTest::use_settings(const lib::json& data, const std::vector<std::string>& arguments) {
   const std::string text = data.dump(2);
   std::ofstream(file_, std::ios::binary) << text;
-  lib::start_up(file_, arguments);
+  lib::set_command_line(arguments);
+  lib::start_up(file_);
   // Start-up on Windows switches simple symbols on and saves that, and the screen is cleared
   // with cls there. Both are undone so that every test sees the settings it wrote and the
   // commands it spells out; platform_win32_test.cpp checks the switch, and the tests of cls set
