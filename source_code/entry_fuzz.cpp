@@ -1,6 +1,7 @@
-// Any lines typed at every prompt, from the rules to the rounds, then the end of input. The game
-// must end with status 0, never ask for more input after it ended, never run on without reading,
-// and leave a settings file that is valid JSON with every member it started with.
+// Any lines typed at every prompt, from the rules to the rounds (a line "\x03" is Ctrl+C), then
+// the end of input. The game must end with status 0, never ask for more input after it ended,
+// never run on without reading, and leave a settings file that is valid JSON with every member
+// it started with.
 
 #include <unistd.h>
 #include <cstdint>
@@ -101,8 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   const int status = entry::main(console);
+  // Input may be left over only when the player declined or pressed Ctrl+C (a line "\x03").
   const bool declined = console.out.ends_with("Ну, тогда до встречи)");
-  if (status != 0 || (!console.input.empty() && !declined)) {
+  const bool interrupted = console.out.ends_with("\nДо встречи)\n");
+  if (status != 0 || (!console.input.empty() && !declined && !interrupted)) {
     std::abort();
   }
   std::ifstream saved(file, std::ios::binary);
