@@ -55,6 +55,20 @@ void remove_stale_temporaries(const std::filesystem::path& settings) {
   }
 }
 
+/// A file the game was installed with, found relative to the executable.
+std::optional<std::filesystem::path> installed_file(std::string_view name) {
+  const std::optional<std::filesystem::path> exe = platform::executable_dir();
+  if (!exe) {
+    return std::nullopt;
+  }
+  std::error_code error;
+  const std::filesystem::path file = *exe / ZVEZDOLOV_INSTALLED_DATA / name;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    return std::nullopt;
+  }
+  return std::filesystem::weakly_canonical(file, error);
+}
+
 }  // namespace
 
 std::filesystem::path data_directory(bool create) {
@@ -71,14 +85,11 @@ std::filesystem::path data_directory(bool create) {
     if (std::filesystem::exists(*user / "settings.json", error)) {
       return *user;
     }
-    if (exe) {
-      const std::filesystem::path installed = *exe / ZVEZDOLOV_INSTALLED_DATA / "settings.json";
-      if (std::filesystem::is_regular_file(installed, error)) {
-        if (create) {
-          seed(*user, installed);
-        }
-        return *user;
+    if (const std::optional<std::filesystem::path> installed = installed_file("settings.json")) {
+      if (create) {
+        seed(*user, *installed);
       }
+      return *user;
     }
   }
   return std::filesystem::current_path();
@@ -87,12 +98,8 @@ std::filesystem::path data_directory(bool create) {
 std::filesystem::path readme_path(const std::filesystem::path& data) {
   std::error_code error;
   const std::filesystem::path beside = data / "readme.txt";
-  const std::optional<std::filesystem::path> exe = platform::executable_dir();
-  if (exe && !std::filesystem::exists(beside, error)) {
-    const std::filesystem::path installed = *exe / ZVEZDOLOV_INSTALLED_DATA / "readme.txt";
-    if (std::filesystem::exists(installed, error)) {
-      return std::filesystem::weakly_canonical(installed, error);
-    }
+  if (!std::filesystem::exists(beside, error)) {
+    return installed_file("readme.txt").value_or(beside);
   }
   return beside;
 }
