@@ -176,6 +176,19 @@ TEST(KilledWhileSaving, TheFileIsWholeOldOrNewAndTheNextStartClearsTheRest) {
   }
 }
 
+/// Runs the game as nobody, from a copy in `folder`: the build may lie where nobody cannot reach,
+/// as under a private temporary folder.
+void run_as_nobody(Launch& launch, const DataDir& folder) {
+  const std::filesystem::path copy = folder.path() / "zvezdolov";
+  std::filesystem::copy_file(launch.binary, copy);
+  std::filesystem::permissions(
+      copy, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                std::filesystem::perms::others_exec);
+  launch.binary = copy;
+  launch.user = Launch::User{65534, 65534};
+}
+
 struct Unwritable {
   const char* name;
   /// Keeps the game's save from reaching the disk; `folder` already holds the settings.
@@ -224,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                 fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
                                                    fs::perms::group_exec | fs::perms::others_read |
                                                    fs::perms::others_exec);
-                launch.user = Launch::User{65534, 65534};
+                run_as_nobody(launch, folder);
               } else {
                 fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
               }
@@ -238,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                  fs::perms::others_read);
                      fs::permissions(folder.path(), fs::perms::all);
                      if (::geteuid() == 0) {
-                       launch.user = Launch::User{65534, 65534};
+                       run_as_nobody(launch, folder);
                      }
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
