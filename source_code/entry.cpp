@@ -2,11 +2,11 @@
 
 #include <system_error>
 
-#include "lib/console_output.hpp"
+#include "lib/output/console_output.hpp"
 #include "lib/settings.hpp"
-#include "lib/startup.hpp"
 #include "scense/game.hpp"
-#include "scense/opening.hpp"
+#include "scense/render_doc.hpp"
+#include "scense/start.hpp"
 
 namespace entry {
 namespace {
@@ -33,7 +33,7 @@ void play(lib::Console& console) {
     console.write_error(TOO_NARROW);
     return;
   }
-  if (lib::system == lib::WINDOWS && !console.enable_ansi()) {
+  if (!console.enable_ansi()) {
     console.write_error(NO_ANSI);
   }
   if (!opening(console, size)) {

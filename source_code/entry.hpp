@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/console.hpp"
+#include "lib/platform/console.hpp"
 
 namespace entry {
 

@@ -4,17 +4,17 @@
 // it started with.
 
 #include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "entry.hpp"
-#include "lib/fake_console.hpp"
+#include "fake_console.hpp"
+#include "files.hpp"
 #include "lib/settings.hpp"
 #include "lib/startup.hpp"
-#include "scense/game.hpp"
-#include "scense/opening.hpp"
+#include "run_state.hpp"
 
 namespace {
 
@@ -78,10 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "settings.json";
   std::ofstream(file, std::ios::binary | std::ios::trunc) << SETTINGS;
+  reset_run_state();
   lib::start_up(file);
-  scense::count = {0, 0};
-  scense::title.clear();
-  scense::index = 0;
 
   GuardedConsole console;
   console.terminal = {size > 0 ? 1 + data[0] % 60 : 24, 39 + (size > 1 ? data[1] % 90 : 41)};
@@ -108,9 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status != 0 || (!console.input.empty() && !declined && !interrupted)) {
     std::abort();
   }
-  std::ifstream saved(file, std::ios::binary);
-  const lib::json after = lib::json::parse(std::istreambuf_iterator<char>(saved),
-                                           std::istreambuf_iterator<char>(), nullptr, false);
+  const lib::json after = lib::json::parse(read_file(file), nullptr, false);
   const lib::json before = lib::json::parse(SETTINGS);
   if (!after.is_object()) {
     std::abort();

@@ -2,25 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.hpp"
-#include "lib/startup.hpp"
-#include "scense/opening.hpp"
-
 #include <algorithm>
+
+#include "game_fixture.hpp"
 
 namespace entry {
 namespace {
 
-class EntryTest : public GameTest {
+class EntryTest : public GameFixture {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    GameFixture::SetUp();
     use_settings(shipped_settings({{"animation", false}}));
-  }
-  void TearDown() override {
-    scense::title.clear();
-    scense::index = 0;
-    GameTest::TearDown();
   }
   /// A fresh console whose player starts at the rules screen.
   void start_playing() {
@@ -138,27 +131,28 @@ TEST_F(EntryTest, ASystemFailureEndsTheGameWithItsMessage) {
   EXPECT_EQ(console_.err, CANNOT_RUN);
 }
 
-TEST_F(EntryTest, OnWindowsTheConsoleIsAskedForColoursOnce) {
+TEST_F(EntryTest, TheConsoleIsAskedForColoursOnceAndWindowsSaysWhenItCannot) {
+  using System = lib::FakeConsole::System;
   struct Case {
-    std::string system;
+    std::string name;
+    System system;
     bool available;
-    int requests;
     std::string err;
   };
   const Case cases[] = {
-      {"Windows", true, 1, ""},
-      {"Windows", false, 1, std::string(NO_ANSI)},
-      {"Linux", false, 0, ""},
+      {"Windows with colours", System::windows, true, ""},
+      {"Windows without colours", System::windows, false, std::string(NO_ANSI)},
+      {"a POSIX terminal", System::posix, false, ""},
   };
   for (const Case& c : cases) {
     start_playing();
+    console_.system = c.system;
     console_.ansi_available = c.available;
-    lib::system = c.system;
     round({"1", "н"});
     EXPECT_EQ(main(console_), 0);
-    EXPECT_EQ(console_.ansi_requests, c.requests) << c.system;
-    EXPECT_EQ(console_.err, c.err) << c.system;
-    EXPECT_TRUE(console_.out.ends_with("Ну, тогда до встречи)")) << c.system;
+    EXPECT_EQ(console_.ansi_requests, 1) << c.name;
+    EXPECT_EQ(console_.err, c.err) << c.name;
+    EXPECT_TRUE(console_.out.ends_with("Ну, тогда до встречи)")) << c.name;
   }
 }
 

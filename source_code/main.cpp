@@ -6,9 +6,9 @@
 
 #include "entry.hpp"
 #include "lib/args.hpp"
-#include "lib/platform.hpp"
+#include "lib/platform/platform.hpp"
+#include "lib/platform/terminal_console.hpp"
 #include "lib/startup.hpp"
-#include "lib/terminal_console.hpp"
 #include "lib/usage.hpp"
 
 int main(int argc, char** argv) {

@@ -17,7 +17,7 @@
 #include "game_fixture.hpp"
 #include "heap.hpp"
 #include "scense/game.hpp"
-#include "scense/opening.hpp"
+#include "scense/start.hpp"
 
 namespace {
 
@@ -122,10 +122,10 @@ std::vector<Verdict> verdicts(std::string_view out) {
   }
 }
 
-class Soak : public GameTest {
+class Soak : public GameFixture {
  protected:
   void SetUp() override {
-    GameTest::SetUp();
+    GameFixture::SetUp();
     // Hundreds of saves each wait for the disk; a folder in memory keeps the soak to seconds.
     const std::filesystem::path memory = "/dev/shm";
     std::error_code error;
@@ -138,11 +138,6 @@ class Soak : public GameTest {
       file_ = dir_ / "settings.json";
     }
     use_settings(shipped_settings({{"animation", false}}));
-  }
-  void TearDown() override {
-    scense::title.clear();
-    scense::index = 0;
-    GameTest::TearDown();
   }
 };
 

@@ -13,7 +13,10 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Rel
   -DZVEZDOLOV_FUZZ=ON -DZVEZDOLOV_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-for target in settings args text dialogue; do
+# Every target the build made; each has its seeds in fuzz/corpus/<target>.
+targets=$(cd "$build/fuzz" && ls fuzz_* | sed 's/^fuzz_//')
+[ -n "$targets" ] || { echo "no fuzz targets were built" >&2; exit 1; }
+for target in $targets; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/crashes"
   log="$build/fuzz_$target.log"

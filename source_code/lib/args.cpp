@@ -1,8 +1,8 @@
-#include "args.hpp"
+#include "lib/args.hpp"
 
 #include <algorithm>
 
-#include "unicode.hpp"
+#include "lib/output/unicode.hpp"
 
 namespace lib {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "args.hpp"
-#include "difficult.hpp"
-#include "settings.hpp"
+#include "lib/args.hpp"
+#include "lib/difficult.hpp"
+#include "lib/settings.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> arguments(1);

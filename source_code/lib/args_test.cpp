@@ -1,4 +1,4 @@
-#include "args.hpp"
+#include "lib/args.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace lib {
 namespace {
 
-using FlagsTest = GameTest;
+using FlagsTest = GameFixture;
 
 TEST_F(FlagsTest, CommandLinesAgainstEveryGetter) {
   struct Case {

@@ -1,6 +1,6 @@
-#include "difficult.hpp"
+#include "lib/difficult.hpp"
 
-#include "unicode.hpp"
+#include "lib/output/unicode.hpp"
 
 namespace lib {
 
@@ -28,15 +28,24 @@ const std::map<std::string, Color, std::less<>>& DIFFICULT::LOCALISED_SPEED() {
   return labels;
 }
 
-std::optional<double> DIFFICULT::get_speed(const nlohmann::ordered_json& diff) {
+const Level* DIFFICULT::find(const nlohmann::ordered_json& diff) {
   for (const Level& level : levels()) {
     if (diff.is_string() ? to_lower(diff.get_ref<const std::string&>()) == level.name
                          // A whole-valued float such as 3.0 names a level just as 3 does.
                          : diff.is_number() && diff.get<double>() == level.number) {
-      return level.pause;
+      return &level;
     }
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<double> DIFFICULT::get_speed(const nlohmann::ordered_json& diff) {
+  const Level* level = find(diff);
+  return level ? std::optional(level->pause) : std::nullopt;
+}
+
+const Level& DIFFICULT::fallback() {
+  return *find(std::string(FALLBACK));
 }
 
 const Level* DIFFICULT::get_level(double pause) {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../color_class.hpp"
+#include "color_class.hpp"
 
 namespace lib {
 
@@ -35,14 +35,17 @@ class DIFFICULT {
   static constexpr int EASY = 2;
   static constexpr int SUPER_EASY = 1;
 
-  /// The normal pace, for a stored level that names none.
-  static constexpr double FALLBACK_PAUSE = 0.1;
+  /// The level a round plays at when the stored one names none and no flag picks one.
+  static constexpr std::string_view FALLBACK = STR_NORMAL;
 
   static const std::vector<Level>& levels();
   static const std::map<std::string, color_class::Color, std::less<>>& LOCALISED_SPEED();
 
+  /// The level given by name (any letter case) or by number; nothing otherwise.
+  static const Level* find(const nlohmann::ordered_json& diff);
   /// The pause of a level given by name (any letter case) or by number; nothing otherwise.
   static std::optional<double> get_speed(const nlohmann::ordered_json& diff);
+  static const Level& fallback();
   /// The level whose pause this is.
   static const Level* get_level(double pause);
 };

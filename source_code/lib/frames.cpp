@@ -1,8 +1,8 @@
-#include "frames.hpp"
+#include "lib/frames.hpp"
 
 #include <string_view>
 
-#include "settings.hpp"
+#include "lib/settings.hpp"
 
 namespace lib {
 namespace {

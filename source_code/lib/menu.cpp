@@ -1,8 +1,9 @@
-#include "menu.hpp"
+#include "lib/menu.hpp"
 
 #include <algorithm>
 
-#include "console_output.hpp"
+#include "lib/output/console_output.hpp"
+#include "lib/slow_print.hpp"
 
 namespace lib {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console.hpp"
+#include "lib/platform/console.hpp"
 
 /// What the settings menu and its pages share: their screens and their numbered answers.
 namespace lib {

@@ -1,14 +1,12 @@
-#include "settings.hpp"
+#include "lib/settings.hpp"
 
 #include <fstream>
 #include <iterator>
 
-#include "../color_class.hpp"
-#include "args.hpp"
-#include "difficult.hpp"
-#include "platform.hpp"
-#include "startup.hpp"
-#include "unicode.hpp"
+#include "color_class.hpp"
+#include "lib/args.hpp"
+#include "lib/output/unicode.hpp"
+#include "lib/platform/platform.hpp"
 
 namespace lib {
 namespace {
@@ -131,30 +129,34 @@ bool Settings::get_check_size() {
   return truthy(get_param(CHECK_SIZE, {"-S", "--no-check-size"}));
 }
 
-std::optional<double> Settings::get_speed() {
-  std::optional<double> speed = lib::DIFFICULT::get_speed(get_param(DIFFICULT));
+const Level* Settings::get_level() {
   struct Override {
     std::string_view short_flag;
     std::string_view long_flag;
-    double pause;
+    std::string_view level;
   };
   // In this order, whatever the order on the command line.
   static constexpr Override OVERRIDES[] = {
-      {"-H", "--super-hard", 0.025},
-      {"-h", "--hard", 0.05},
-      {"-e", "--easy", 0.2},
-      {"-E", "--super-easy", 0.4},
+      {"-H", "--super-hard", lib::DIFFICULT::STR_SUPER_HARD},
+      {"-h", "--hard", lib::DIFFICULT::STR_HARD},
+      {"-e", "--easy", lib::DIFFICULT::STR_EASY},
+      {"-E", "--super-easy", lib::DIFFICULT::STR_SUPER_EASY},
   };
   for (const Override& o : OVERRIDES) {
     if (args({o.short_flag, o.long_flag})) {
-      return o.pause;
+      return lib::DIFFICULT::find(std::string(o.level));
     }
   }
-  return speed;
+  return lib::DIFFICULT::find(get_param(DIFFICULT));
+}
+
+std::optional<double> Settings::get_speed() {
+  const Level* level = get_level();
+  return level ? std::optional(level->pause) : std::nullopt;
 }
 
 std::pair<std::string, std::string> Settings::get_symbols() {
-  return find_pair(selected_pair()).value_or(std::pair{CUP_SYMBOL, STAR_SYMBOL});
+  return find_pair(selected_pair()).value_or(checked_symbols_);
 }
 
 std::pair<std::string, std::string> Settings::require_symbols() {
@@ -163,6 +165,7 @@ std::pair<std::string, std::string> Settings::require_symbols() {
   if (!pair) {
     refuse(SETTINGS_PATH, fault);
   }
+  checked_symbols_ = *pair;
   return *pair;
 }
 
@@ -201,9 +204,9 @@ void Settings::set_color(bool value) {
   color_class::Color::DE_COLOR = !get_color();
 }
 
-void Settings::set_simple(bool value) {
+std::pair<std::string, std::string> Settings::set_simple(bool value) {
   set_any_bool(SIMPLE_SYMBOLS, value);
-  std::tie(CUP_SYMBOL, STAR_SYMBOL) = require_symbols();
+  return require_symbols();
 }
 
 }  // namespace lib

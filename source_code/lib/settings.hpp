@@ -11,8 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../color_class.hpp"
-#include "console.hpp"
+#include "color_class.hpp"
+#include "lib/difficult.hpp"
+#include "lib/platform/console.hpp"
 
 namespace lib {
 
@@ -54,12 +55,15 @@ class Settings {
   static bool get_color();
   static bool get_simple();
   static bool get_check_size();
-  /// The pause between frames; nothing when the stored level is unknown and no flag picks one.
+  /// The level in force: the first difficulty flag on the command line, else the stored level;
+  /// nothing when the stored value names no level and no flag picks one.
+  static const Level* get_level();
+  /// The pause between frames of the level in force.
   static std::optional<double> get_speed();
-  /// (cup, star) of the pair selected now. A pair that cannot be used falls back to the one
-  /// captured at start-up, which was checked then.
+  /// (cup, star) of the pair selected now. A pair that cannot be used falls back to the last
+  /// one that `require_symbols` checked.
   static std::pair<std::string, std::string> get_symbols();
-  /// Throws SettingsError when the pair selected now is missing or not texts.
+  /// The pair selected now; throws SettingsError when it is missing or not texts.
   static std::pair<std::string, std::string> require_symbols();
 
   /// Throws std::system_error when the file cannot be written; the old file stays whole.
@@ -69,7 +73,8 @@ class Settings {
   static void set_animation(bool value);
   static void set_check_size(bool value);
   static void set_color(bool value);
-  static void set_simple(bool value);
+  /// Returns the pair selected now, checked as by `require_symbols`, for start-up to capture.
+  static std::pair<std::string, std::string> set_simple(bool value);
 
   /// Answers on the rules screen that open the settings menu.
   static constexpr std::array<std::string_view, 4> KEYS = {"настройки", "s", "settings", "1"};
@@ -104,8 +109,12 @@ class Settings {
   /// Shows the page of the setting `val` and applies one change; nothing for an unknown key.
   static std::optional<PageResult> edit_page(Console& console, SIZE_TYPE size, std::string_view val,
                                              std::string_view title);
-  /// The state the menu shows: the level in force, or the stored switch without the flags.
+  /// The state the menu shows: the level in force, or whether the stored switch is on, without
+  /// the flags.
   static color_class::Color get_state(std::string_view value);
+
+ private:
+  static inline std::pair<std::string, std::string> checked_symbols_;
 };
 
 }  // namespace lib

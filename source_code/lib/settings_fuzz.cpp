@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "settings.hpp"
-#include "startup.hpp"
+#include "lib/settings.hpp"
+#include "lib/startup.hpp"
 
 namespace {
 

@@ -1,12 +1,28 @@
 #include <algorithm>
 
-#include "console_output.hpp"
-#include "difficult.hpp"
-#include "format.hpp"
-#include "menu.hpp"
-#include "settings.hpp"
+#include "lib/difficult.hpp"
+#include "lib/menu.hpp"
+#include "lib/output/format.hpp"
+#include "lib/settings.hpp"
 
 namespace lib {
+namespace {
+
+/// The file stores whether the width check is skipped; the menu shows and sets whether it is
+/// made, so that "ВКЛЮЧЕНО" means what the option's label says.
+bool inverted(std::string_view key) {
+  return key == Settings::CHECK_SIZE;
+}
+
+bool stored_for(std::string_view key, bool on) {
+  return inverted(key) ? !on : on;
+}
+
+bool is_on(std::string_view key) {
+  return stored_for(key, Settings::truthy(Settings::get_param(key)));
+}
+
+}  // namespace
 
 using color_class::Color;
 
@@ -20,11 +36,11 @@ std::string Settings::settings_keys() {
 
 Color Settings::get_state(std::string_view value) {
   if (value == DIFFICULT) {
-    // Every pause in force belongs to a level; an unknown stored level plays at the normal one.
-    return lib::DIFFICULT::get_level(get_speed().value_or(lib::DIFFICULT::FALLBACK_PAUSE))->label;
+    // An unknown stored level plays at the fallback one.
+    const Level* level = get_level();
+    return (level ? *level : lib::DIFFICULT::fallback()).label;
   }
-  return truthy(get_param(value)) ? Color("ВКЛЮЧЕНО", Color::GREEN)
-                                  : Color("ВЫКЛЮЧЕНО", Color::RED);
+  return is_on(value) ? Color("ВКЛЮЧЕНО", Color::GREEN) : Color("ВЫКЛЮЧЕНО", Color::RED);
 }
 
 std::optional<Settings::PageResult> Settings::edit_page(Console& console, SIZE_TYPE size,
@@ -58,7 +74,7 @@ std::optional<Settings::PageResult> Settings::edit_page(Console& console, SIZE_T
   if (difficult) {
     set_difficult(levels[static_cast<std::size_t>(number - 1)].name);
   } else {
-    set_any_bool(val, number == 1);
+    set_any_bool(val, stored_for(val, number == 1));
   }
   console.write("Изменения сохранены!");
   console.pause(1.5);

@@ -1,18 +1,18 @@
-#include "settings.hpp"
+#include "lib/settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "color_class.hpp"
-#include "difficult.hpp"
 #include "game_fixture.hpp"
-#include "startup.hpp"
+#include "lib/difficult.hpp"
+#include "lib/startup.hpp"
 
 namespace lib {
 namespace {
 
-using SettingsTest = GameTest;
+using SettingsTest = GameFixture;
 
 TEST(Truthiness, NonBooleansCountByTheirValue) {
   const std::pair<json, bool> cases[] = {
@@ -34,40 +34,6 @@ TEST(Truthiness, NonBooleansCountByTheirValue) {
   for (const auto& [value, truth] : cases) {
     EXPECT_EQ(Settings::truthy(value), truth) << value.dump();
   }
-}
-
-TEST(Difficult, LooksUpNamesInAnyCaseAndNumbers) {
-  const std::pair<json, std::optional<double>> cases[] = {
-      {"normal", 0.1},
-      {"NORMAL", 0.1},
-      {"Super-Hard", 0.025},
-      {"hard", 0.05},
-      {"easy", 0.2},
-      {"super-easy", 0.4},
-      {3, 0.1},
-      {5, 0.025},
-      {1, 0.4},
-      {3.0, 0.1},
-      {"3", std::nullopt},
-      {"normal ", std::nullopt},
-      {0, std::nullopt},
-      {6, std::nullopt},
-      {0.1, std::nullopt},
-      {true, std::nullopt},
-      {nullptr, std::nullopt},
-  };
-  for (const auto& [diff, pause] : cases) {
-    EXPECT_EQ(DIFFICULT::get_speed(diff), pause) << diff.dump();
-  }
-}
-
-TEST(Difficult, FindsTheLevelOfAPause) {
-  for (const Level& level : DIFFICULT::levels()) {
-    ASSERT_NE(DIFFICULT::get_level(level.pause), nullptr);
-    EXPECT_EQ(DIFFICULT::get_level(level.pause)->name, level.name);
-  }
-  EXPECT_EQ(DIFFICULT::get_level(0.3), nullptr);
-  EXPECT_EQ(DIFFICULT::LOCALISED_SPEED().at("normal").str(), "\x1b[33mНормально\x1b[0m");
 }
 
 TEST_F(SettingsTest, GettersReadTheStoreAtEveryCall) {
@@ -141,9 +107,8 @@ TEST_F(SettingsTest, TextsAreWrittenAsPureAscii) {
 }
 
 TEST_F(SettingsTest, SettersStoreAndApply) {
-  Settings::set_simple(true);
-  EXPECT_EQ(CUP_SYMBOL, "U");
-  EXPECT_EQ(STAR_SYMBOL, "*");
+  // The pair now selected comes back for start-up, the one writer of the captured pair.
+  EXPECT_EQ(Settings::set_simple(true), (std::pair<std::string, std::string>{"U", "*"}));
   Settings::set_color(false);
   EXPECT_TRUE(color_class::Color::DE_COLOR);
   Settings::set_check_size(true);

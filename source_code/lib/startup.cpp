@@ -1,34 +1,14 @@
-#include "startup.hpp"
+#include "lib/startup.hpp"
 
-#include "../color_class.hpp"
-#include "platform.hpp"
-#include "settings.hpp"
-#include "unicode.hpp"
+#include "color_class.hpp"
+#include "lib/output/unicode.hpp"
+#include "lib/platform/platform.hpp"
+#include "lib/settings.hpp"
 
 #include <optional>
 
 namespace lib {
 namespace {
-
-/// The player's own settings folder, for a game installed where players cannot write.
-std::optional<std::filesystem::path> user_directory() {
-  const auto absolute_env = [](const char* name) -> std::optional<std::filesystem::path> {
-    std::optional<std::string> value = platform::environment(name);
-    if (!value || value->empty() || !text_path(*value).is_absolute()) {
-      return std::nullopt;
-    }
-    return text_path(*value);
-  };
-  if (platform::os_name() == WINDOWS) {
-    const auto appdata = absolute_env("APPDATA");
-    return appdata ? std::optional(*appdata / "zvezdolov") : std::nullopt;
-  }
-  if (const auto config = absolute_env("XDG_CONFIG_HOME")) {
-    return *config / "zvezdolov";
-  }
-  const auto home = absolute_env("HOME");
-  return home ? std::optional(*home / ".config" / "zvezdolov") : std::nullopt;
-}
 
 /// Creates the player's folder with a copy of the installed settings.
 void seed(const std::filesystem::path& user, const std::filesystem::path& installed) {
@@ -81,7 +61,7 @@ std::filesystem::path data_directory(bool create) {
   if (exe && std::filesystem::exists(*exe / "settings.json", error)) {
     return *exe;
   }
-  if (const std::optional<std::filesystem::path> user = user_directory()) {
+  if (const std::optional<std::filesystem::path> user = platform::user_config_dir()) {
     if (std::filesystem::exists(*user / "settings.json", error)) {
       return *user;
     }
@@ -111,14 +91,13 @@ std::filesystem::path resource_path(const std::filesystem::path& relative_path) 
 }
 
 void start_up(const std::filesystem::path& path) {
-  system = platform::os_name();
   remove_stale_temporaries(path);
   Settings::load(path);
   std::tie(CUP_SYMBOL, STAR_SYMBOL) = Settings::require_symbols();
   color_class::Color::DE_COLOR = !Settings::get_color();
-  if (system == WINDOWS) {
+  if (!platform::console_shows_emoji()) {
     try {
-      Settings::set_simple(true);
+      std::tie(CUP_SYMBOL, STAR_SYMBOL) = Settings::set_simple(true);
     } catch (const std::system_error& error) {
       throw SettingsError("Не удалось сохранить настройки в файл \"" + path_text(path) +
                           "\": " + error.code().message());

@@ -6,11 +6,7 @@
 
 namespace lib {
 
-inline constexpr std::string_view WINDOWS = "Windows";
-
-/// The operating-system name, read at start-up.
-inline std::string system;
-/// The pair the rules text shows for the whole run.
+/// The pair the rules text shows for the whole run; start-up is its only writer.
 inline std::string CUP_SYMBOL;
 inline std::string STAR_SYMBOL;
 
@@ -26,8 +22,9 @@ std::filesystem::path resource_path(const std::filesystem::path& relative_path);
 /// The file that explains the symbols: beside the settings in `data`, else the installed one.
 std::filesystem::path readme_path(const std::filesystem::path& data);
 
-/// Everything that must hold before the first screen: the system's name, the settings, the
-/// captured symbols and the colour switch. Throws SettingsError when the file cannot be used.
+/// Everything that must hold before the first screen: the settings, the captured symbols and the
+/// colour switch, and the simple symbols where the console cannot show emoji. Throws
+/// SettingsError when the file cannot be used.
 void start_up(const std::filesystem::path& settings_path);
 
 }  // namespace lib

@@ -1,7 +1,7 @@
-#include "usage.hpp"
+#include "lib/usage.hpp"
 
-#include "format.hpp"
-#include "unicode.hpp"
+#include "lib/output/format.hpp"
+#include "lib/output/unicode.hpp"
 
 namespace lib {
 

@@ -1,16 +1,17 @@
-#include "game.hpp"
+#include "scense/game.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "../color_class.hpp"
-#include "../lib/console_output.hpp"
-#include "../lib/difficult.hpp"
-#include "../lib/format.hpp"
-#include "../lib/frames.hpp"
-#include "../lib/settings.hpp"
-#include "../lib/unicode.hpp"
+#include "color_class.hpp"
+#include "lib/difficult.hpp"
+#include "lib/frames.hpp"
+#include "lib/output/console_output.hpp"
+#include "lib/output/format.hpp"
+#include "lib/output/unicode.hpp"
+#include "lib/settings.hpp"
+#include "lib/slow_print.hpp"
 
 namespace scense {
 namespace {
@@ -46,7 +47,7 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
   std::array<int, 3> current_pos = {0, 0, 0};
   current_pos[static_cast<std::size_t>(start_pos)] = 1;
 
-  const double speed = lib::Settings::get_speed().value_or(lib::DIFFICULT::FALLBACK_PAUSE);
+  const double speed = lib::Settings::get_speed().value_or(lib::DIFFICULT::fallback().pause);
 
   lib::redraw_line(console, lib::title_bar(size, TITLE), "\n");
   console.write(center_text(size, lib::format("Счёт %s:%s", Color(count[0], Color::GREEN),

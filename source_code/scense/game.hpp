@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "../lib/console.hpp"
+#include "lib/platform/console.hpp"
 
 namespace scense {
 

@@ -1,4 +1,4 @@
-#include "game.hpp"
+#include "scense/game.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ const std::string QUESTION = "В каком стакане звёздочка? (
 const std::string AGAIN = "Вы ввели данные неверно! Повторите попытку (1, 2, 3): ";
 const std::string GO_ON = "Вы хотите продолжить? (Д/н): ";
 
-class GameRoundTest : public GameTest {
+class GameRoundTest : public GameFixture {
  protected:
   /// A round of `kinds` exchanges with the star starting under cup start + 1.
   void draw(std::vector<int> kinds, int start) {

@@ -1,12 +1,14 @@
 #include <algorithm>
 
-#include "../lib/console_output.hpp"
-#include "../lib/doc.hpp"
-#include "../lib/format.hpp"
-#include "../lib/settings.hpp"
-#include "../lib/startup.hpp"
-#include "../lib/unicode.hpp"
-#include "opening.hpp"
+#include "lib/doc.hpp"
+#include "lib/output/console_output.hpp"
+#include "lib/output/format.hpp"
+#include "lib/output/unicode.hpp"
+#include "lib/settings.hpp"
+#include "lib/slow_print.hpp"
+#include "lib/startup.hpp"
+#include "scense/render_doc.hpp"
+#include "scense/settings.hpp"
 
 namespace scense {
 

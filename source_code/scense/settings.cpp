@@ -1,11 +1,11 @@
 #include <string>
 
-#include "../lib/console_output.hpp"
-#include "../lib/format.hpp"
-#include "../lib/menu.hpp"
-#include "../lib/settings.hpp"
-#include "game.hpp"
-#include "opening.hpp"
+#include "lib/menu.hpp"
+#include "lib/output/console_output.hpp"
+#include "lib/output/format.hpp"
+#include "lib/settings.hpp"
+#include "scense/game.hpp"
+#include "scense/settings.hpp"
 
 namespace scense {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.hpp"
-#include "lib/console_output.hpp"
-#include "opening.hpp"
+#include "lib/output/console_output.hpp"
+#include "scense/settings.hpp"
 
 namespace scense {
 namespace {
@@ -17,7 +17,7 @@ const std::string MENU =
     "\n2) Сложность и скорость игры: \x1b[33mНормально\x1b[0m"
     "\n3) Замена Emoji на простые символы: \x1b[31mВЫКЛЮЧЕНО\x1b[0m"
     "\n4) Цветной вывод: \x1b[32mВКЛЮЧЕНО\x1b[0m"
-    "\n5) Проверять разрешение консоли перед запуском: \x1b[31mВЫКЛЮЧЕНО\x1b[0m"
+    "\n5) Проверять разрешение консоли перед запуском: \x1b[32mВКЛЮЧЕНО\x1b[0m"
     "\n    \n0) Выйти из настроек\n\n"
     "\x1b[31m    НЕКОТОРОЫЕ ИЗМЕНЕНИЯ ВСТУПЯТ ТОЛЬКО ПОСЛЕ ПЕРЕЗАПУСКА!!\x1b[0m"
     "\n\nВведите номер варианта (0-5): ";
@@ -32,7 +32,7 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-using MenuTest = GameTest;
+using MenuTest = GameFixture;
 
 TEST_F(MenuTest, TheMenuScreen) {
   console_.input = {"0"};
@@ -87,8 +87,49 @@ TEST_F(MenuTest, WrongAnswersAreAskedForAgainWithoutRedrawing) {
   EXPECT_EQ(occurrences(console_.out, PAGE_AGAIN), 3u);
   EXPECT_EQ(occurrences(console_.out, "Введите номер варианта"), 2u);
   EXPECT_EQ(occurrences(console_.out, "Проверять разрешение консоли перед запуском:\n"), 1u);
-  EXPECT_EQ(Settings::DATA["check_size"], false);
+  // "2) Выключить" on the width check's page: the check is skipped from the next start.
+  EXPECT_EQ(Settings::DATA["check_size"], true);
   EXPECT_TRUE(console_.input.empty());
+}
+
+TEST_F(MenuTest, TheWidthCheckShowsAndSetsWhetherTheCheckIsMade) {
+  const std::string on = "\x1b[32mВКЛЮЧЕНО\x1b[0m";
+  const std::string off = "\x1b[31mВЫКЛЮЧЕНО\x1b[0m";
+  struct Case {
+    std::optional<bool> stored;  ///< "check_size" in the file; nothing when it is missing
+    std::string shown;
+    std::string choice;
+    bool stored_after;
+  };
+  const Case cases[] = {
+      {false, on, "1", false}, {false, on, "2", true}, {std::nullopt, on, "2", true},
+      {true, off, "1", false}, {true, off, "2", true},
+  };
+  for (const Case& c : cases) {
+    lib::json data = shipped_settings();
+    if (c.stored) {
+      data["check_size"] = *c.stored;
+    } else {
+      data.erase("check_size");
+    }
+    use_settings(data);
+    console_ = lib::FakeConsole();
+    console_.input = {"5", c.choice, "0"};
+    settings(console_, {24, 80});
+    const std::string name =
+        "stored " + (c.stored ? std::to_string(*c.stored) : "nothing") + ", choice " + c.choice;
+    EXPECT_NE(console_.out.find("5) Проверять разрешение консоли перед запуском: " + c.shown),
+              std::string::npos)
+        << name;
+    EXPECT_NE(console_.out.find("\nТекущее состояние: " + c.shown + "\n"), std::string::npos)
+        << name;
+    EXPECT_EQ(Settings::DATA["check_size"], c.stored_after) << name;
+    EXPECT_NE(file_text().find("\"check_size\": " + std::string(c.stored_after ? "true" : "false")),
+              std::string::npos)
+        << name;
+    // The width check itself reads the file as before: true skips it.
+    EXPECT_EQ(Settings::get_check_size(), c.stored_after) << name;
+  }
 }
 
 TEST_F(MenuTest, AChoiceOfTheCurrentValueSavesAllTheSame) {

@@ -1,8 +1,8 @@
-#include "../lib/console_output.hpp"
-#include "../lib/settings.hpp"
-#include "../lib/unicode.hpp"
-#include "game.hpp"
-#include "opening.hpp"
+#include "scense/start.hpp"
+#include "lib/output/console_output.hpp"
+#include "lib/output/unicode.hpp"
+#include "lib/settings.hpp"
+#include "scense/game.hpp"
 
 namespace scense {
 

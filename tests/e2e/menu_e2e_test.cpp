@@ -49,6 +49,37 @@ TEST(SettingsMenu, AnimationSwitchedOffOnItsPageTakesEffectAtOnce) {
   EXPECT_EQ(game.errors(), "");
 }
 
+TEST(SettingsMenu, TheWidthCheckOptionShowsAndSetsWhetherTheCheckIsMade) {
+  std::string saved;
+  {
+    PtySession game(game_with(quick_settings()));
+    std::size_t at = answer_at(game, RULES_QUESTION, "s", 0);
+    ASSERT_TRUE(game.wait_for(MENU_QUESTION, START, at));
+    EXPECT_NE(without_colour(game.output().substr(at))
+                  .find("5) Проверять разрешение консоли перед запуском: ВКЛЮЧЕНО"),
+              std::string::npos)
+        << "the file says the check is made";
+    at = answer_at(game, MENU_QUESTION, "5", at);
+    ASSERT_TRUE(game.wait_for(PAGE_QUESTION, START, at));
+    EXPECT_NE(without_colour(game.output().substr(at)).find("Текущее состояние: ВКЛЮЧЕНО"),
+              std::string::npos);
+    at = answer_at(game, PAGE_QUESTION, "2", at);
+    ASSERT_TRUE(game.wait_for(MENU_QUESTION, START, at));
+    EXPECT_NE(without_colour(game.output().substr(at))
+                  .find("5) Проверять разрешение консоли перед запуском: ВЫКЛЮЧЕНО"),
+              std::string::npos);
+    answer_at(game, MENU_QUESTION, "0", at);
+    answer_at(game, RULES_QUESTION, "н", at);
+    EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0));
+    saved = read_file(game.data().settings_path());
+    EXPECT_NE(saved.find("\"check_size\": true"), std::string::npos) << saved;
+  }
+  // "Выключить" switched the check off: the next start on a narrow terminal goes ahead.
+  PtySession narrow(game_with(saved, 38));
+  EXPECT_TRUE(narrow.wait_for(RULES_QUESTION, START)) << narrow.errors();
+  EXPECT_EQ(narrow.errors(), "");
+}
+
 TEST(SettingsMenu, DecliningAtTheRulesChangesNothing) {
   PtySession game(game_with(quick_settings()));
   answer_at(game, RULES_QUESTION, "н", 0);

@@ -1,8 +1,5 @@
 #include "screen.hpp"
 
-#include <fstream>
-#include <iterator>
-
 namespace e2e {
 
 Launch game_with(std::optional<std::string> settings, unsigned short columns,
@@ -59,11 +56,6 @@ std::string without_colour(std::string_view text) {
 
 std::string tail(const std::string& text) {
   return text.substr(text.size() > 300 ? text.size() - 300 : 0);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace e2e

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.hpp"
 #include "pty_session.hpp"
 
 /// What the end-to-end tests share: the game's own texts and ways to read its screen.
@@ -52,6 +53,5 @@ std::size_t occurrences(std::string_view text, std::string_view part);
 std::string without_colour(std::string_view text);
 /// The end of a long output, for failure messages.
 std::string tail(const std::string& text);
-std::string read_file(const std::filesystem::path& path);
 
 }  // namespace e2e

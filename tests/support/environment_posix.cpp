@@ -9,3 +9,8 @@ void set_environment(const char* name, const char* value) {
 void unset_environment(const char* name) {
   ::unsetenv(name);
 }
+
+std::optional<std::string> get_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}

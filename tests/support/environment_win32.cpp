@@ -2,7 +2,7 @@
 #include <string>
 
 #include "environment.hpp"
-#include "lib/win32_text.hpp"
+#include "lib/platform/io_win32.hpp"
 
 // The game reads the wide environment, so that is the one to change. An empty value removes the
 // variable here, which the game takes the same way as an empty one.
@@ -12,4 +12,9 @@ void set_environment(const char* name, const char* value) {
 
 void unset_environment(const char* name) {
   _wputenv_s(lib::win32::to_wide(name).c_str(), L"");
+}
+
+std::optional<std::string> get_environment(const char* name) {
+  const wchar_t* value = _wgetenv(lib::win32::to_wide(name).c_str());
+  return value ? std::optional<std::string>(lib::win32::to_utf8(value)) : std::nullopt;
 }

@@ -1,19 +1,17 @@
 #include "game_fixture.hpp"
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <tuple>
 
-#include "color_class.hpp"
 #include "environment.hpp"
+#include "files.hpp"
 #include "lib/args.hpp"
-#include "lib/platform.hpp"
+#include "lib/platform/platform.hpp"
 #include "lib/startup.hpp"
-#include "scense/game.hpp"
+#include "run_state.hpp"
 #include "scratch_dir.hpp"
 
-void GameTest::SetUp() {
+void GameFixture::SetUp() {
   // The colour tests must not depend on the environment they run in.
   unset_environment("NO_COLOR");
   dir_ = scratch_dir();
@@ -21,17 +19,15 @@ void GameTest::SetUp() {
   use_settings(shipped_settings());
 }
 
-void GameTest::TearDown() {
+void GameFixture::TearDown() {
   std::error_code ignored;
   std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(dir_, ignored);
-  color_class::Color::DE_COLOR = false;
-  lib::set_command_line({});
-  scense::count = {0, 0};
+  reset_run_state();
 }
 
-lib::json GameTest::shipped_settings(const lib::json& changes) {
+lib::json GameFixture::shipped_settings(const lib::json& changes) {
   lib::json data = {
       {"animation", true},
       {"difficult", "normal"},
@@ -48,28 +44,23 @@ lib::json GameTest::shipped_settings(const lib::json& changes) {
   return data;
 }
 
-void GameTest::use_settings(const lib::json& data, const std::vector<std::string>& arguments) {
+void GameFixture::use_settings(const lib::json& data, const std::vector<std::string>& arguments) {
   const std::string text = data.dump(2);
   std::ofstream(file_, std::ios::binary) << text;
   lib::set_command_line(arguments);
   lib::start_up(file_);
-  // Start-up on Windows switches simple symbols on and saves that, and the screen is cleared
-  // with cls there. Both are undone so that every test sees the settings it wrote and the
-  // commands it spells out; platform_win32_test.cpp checks the switch, and the tests of cls set
-  // lib::system themselves.
-  if (lib::system == lib::WINDOWS) {
+  // Where the console cannot show emoji, start-up switches simple symbols on and saves that. It
+  // is undone so that every test sees the settings it wrote; startup_win32_test.cpp checks the
+  // switch itself.
+  if (!lib::platform::console_shows_emoji()) {
     std::ofstream(file_, std::ios::binary) << text;
     lib::Settings::load(file_);
     std::tie(lib::CUP_SYMBOL, lib::STAR_SYMBOL) = lib::Settings::require_symbols();
-    lib::system = "Linux";
   }
 }
 
-std::string GameTest::file_text() const {
-  std::ifstream file(file_, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  const std::string raw = bytes.str();
+std::string GameFixture::file_text() const {
+  const std::string raw = read_file(file_);
   const std::string_view line_end = lib::platform::line_end();
   std::string text;
   for (std::size_t at = 0; at < raw.size();) {

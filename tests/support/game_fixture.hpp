@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/fake_console.hpp"
+#include "fake_console.hpp"
 #include "lib/settings.hpp"
 
-/// A fresh settings file in its own folder, loaded as at start-up, and a fake console.
-class GameTest : public ::testing::Test {
+/// A fresh run: a settings file in its own folder, loaded as at start-up, and a fake console.
+class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -1,0 +1,142 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "lib/platform/io_posix.hpp"
+#include "lib/platform/platform.hpp"
+
+namespace lib::platform {
+namespace {
+
+using posix::fail;
+using posix::write_all;
+
+/// Closes and removes the temporary file unless the rename has taken it over.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::filesystem::path& target)
+      : name_(target.string() + std::string(TEMPORARY_SUFFIX) + "XXXXXX") {
+    fd_ = mkstemp(name_.data());
+    if (fd_ < 0) {
+      fail("mkstemp");
+    }
+  }
+  ~TemporaryFile() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+    if (!renamed_) {
+      ::unlink(name_.c_str());
+    }
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int fd() const { return fd_; }
+  void close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+      fail("close");
+    }
+  }
+  void rename_to(const std::filesystem::path& target) {
+    if (::rename(name_.c_str(), target.c_str()) != 0) {
+      fail("rename");
+    }
+    renamed_ = true;
+  }
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  bool renamed_ = false;
+};
+
+void sync_directory(const std::filesystem::path& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
+std::optional<std::filesystem::path> executable_dir() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    return std::nullopt;
+  }
+  return self.parent_path();
+}
+
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string(value);
+}
+
+std::optional<std::filesystem::path> user_config_dir() {
+  const auto absolute = [](const char* name) -> std::optional<std::filesystem::path> {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0' || !std::filesystem::path(value).is_absolute()) {
+      return std::nullopt;
+    }
+    return std::filesystem::path(value);
+  };
+  if (const auto config = absolute("XDG_CONFIG_HOME")) {
+    return *config / "zvezdolov";
+  }
+  const auto home = absolute("HOME");
+  return home ? std::optional(*home / ".config" / "zvezdolov") : std::nullopt;
+}
+
+bool console_shows_emoji() {
+  return true;
+}
+
+std::string_view line_end() {
+  return "\n";
+}
+
+void replace_file(const std::filesystem::path& target, std::string_view contents) {
+  // Through a link the file it points to is replaced, not the link.
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::is_symlink(target, error)
+                                         ? std::filesystem::weakly_canonical(target, error)
+                                         : target;
+  const std::filesystem::path destination = error ? target : real;
+
+  // Renaming over a file only needs a writable folder; a file its owner made read-only must
+  // stay as it is all the same.
+  if (::access(destination.c_str(), W_OK) != 0 && errno != ENOENT) {
+    fail("access");
+  }
+  TemporaryFile temporary(destination);
+  struct stat old {};
+  const mode_t mode = ::stat(destination.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  ::fchmod(temporary.fd(), mode);
+  write_all(temporary.fd(), contents);
+  if (::fsync(temporary.fd()) != 0) {
+    fail("fsync");
+  }
+  temporary.close();
+  temporary.rename_to(destination);
+  sync_directory(destination.parent_path());
+}
+
+}  // namespace lib::platform

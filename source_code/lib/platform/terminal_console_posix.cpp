@@ -1,0 +1,169 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <random>
+#include <system_error>
+
+#include "lib/platform/io_posix.hpp"
+#include "lib/platform/line_buffer.hpp"
+#include "lib/platform/pause_schedule.hpp"
+#include "lib/platform/terminal_console.hpp"
+
+extern char** environ;
+
+namespace lib {
+namespace {
+
+using posix::fail;
+using posix::write_all;
+
+volatile sig_atomic_t interrupted = 0;
+int wake_pipe[2] = {-1, -1};
+
+/// Only async-signal-safe work here: remember the key and wake whoever waits.
+void on_interrupt(int) {
+  const int saved = errno;
+  interrupted = 1;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wake_pipe[1], &byte, 1);
+  errno = saved;
+}
+
+double monotonic_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class PosixConsole : public Console {
+ public:
+  PosixConsole() : random_(std::random_device{}()) {
+    // A standard stream the game was started without must not be taken by the wake-up pipe:
+    // it reads as the end of input and writes nowhere instead.
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+        ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+      }
+    }
+    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+      fail("pipe2");
+    }
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    // A closed terminal or pipe must show up as a failed write, not kill the game silently.
+    ::signal(SIGPIPE, SIG_IGN);
+    // So must a full disk or a file-size limit when the settings are saved.
+    ::signal(SIGXFSZ, SIG_IGN);
+    // Pauses are the game's timing; the kernel's default 50 µs of slack on every wake-up
+    // would add up over the frames of a round.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
+  }
+
+  void write(std::string_view text) override { write_all(STDOUT_FILENO, text); }
+  void write_error(std::string_view text) override { write_all(STDERR_FILENO, text); }
+
+  std::optional<std::string> read_line() override {
+    schedule_.break_beat();
+    while (true) {
+      check_interrupt();
+      if (std::optional<std::string> line = input_.next_line()) {
+        return line;
+      }
+      if (input_.exhausted()) {
+        return std::nullopt;
+      }
+      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        fail("poll");
+      }
+      check_interrupt();
+      if (fds[0].revents == 0) {
+        continue;
+      }
+      char bytes[4096];
+      const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+      if (n > 0) {
+        input_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+      } else if (n == 0 || errno != EINTR) {
+        // End of input, or a terminal that has gone away: either way nothing more will come.
+        input_.close();
+      }
+    }
+  }
+
+  void pause(double seconds) override {
+    const double deadline = schedule_.deadline(monotonic_seconds(), seconds);
+    while (true) {
+      check_interrupt();
+      const double left = deadline - monotonic_seconds();
+      if (left <= 0) {
+        return;
+      }
+      timespec timeout{};
+      timeout.tv_sec = static_cast<time_t>(left);
+      timeout.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
+      pollfd wake = {wake_pipe[0], POLLIN, 0};
+      ::ppoll(&wake, 1, &timeout, nullptr);
+    }
+  }
+
+  SIZE_TYPE size() override {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) {
+      fail("ioctl(TIOCGWINSZ)");
+    }
+    return {size.ws_row, size.ws_col};
+  }
+
+  /// A full terminal reset, which also forgets what scrolled away.
+  void clear_screen() override {
+    const char* argv[] = {"sh", "-c", "printf \"\\033c\"", nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) ==
+        0) {
+      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    check_interrupt();
+  }
+
+  int random_int(int low, int high) override {
+    return std::uniform_int_distribution<int>(low, high)(random_);
+  }
+
+  /// Terminals here understand the sequences as they are.
+  bool enable_ansi() override { return true; }
+
+ private:
+  static void check_interrupt() {
+    if (interrupted) {
+      throw Interrupted();
+    }
+  }
+
+  LineBuffer input_;
+  PauseSchedule schedule_;
+  std::mt19937 random_;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> make_terminal_console() {
+  return std::make_unique<PosixConsole>();
+}
+
+}  // namespace lib

@@ -1,0 +1,99 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "environment.hpp"
+#include "files.hpp"
+#include "game_fixture.hpp"
+#include "lib/output/unicode.hpp"
+#include "lib/settings.hpp"
+#include "lib/startup.hpp"
+
+namespace lib {
+namespace {
+
+std::vector<std::string> names_in(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(path_text(entry.path().filename()));
+  }
+  return names;
+}
+
+/// Opens the file the way an editor or a virus scanner might: others may read it, but not
+/// replace it.
+HANDLE hold_open(const std::filesystem::path& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+using WindowsSettingsTest = GameFixture;
+
+TEST_F(WindowsSettingsTest, StartUpSwitchesSimpleSymbolsOnAndSavesWithWindowsLineEnds) {
+  std::ofstream(file_, std::ios::binary) << shipped_settings().dump(2);
+  start_up(file_);
+  EXPECT_TRUE(Settings::get_simple());
+  EXPECT_EQ(std::pair(CUP_SYMBOL, STAR_SYMBOL), (std::pair<std::string, std::string>{"U", "*"}));
+
+  const std::string raw = read_file(file_);
+  EXPECT_NE(raw.find("  \"simple_symbols\": true,\r\n"), std::string::npos) << raw;
+  std::size_t lines = 0;
+  for (std::size_t at = raw.find('\n'); at != std::string::npos; at = raw.find('\n', at + 1)) {
+    ASSERT_TRUE(at > 0 && raw[at - 1] == '\r') << "a bare line feed at " << at;
+    ++lines;
+  }
+  EXPECT_EQ(lines, 16u);
+  Settings::load(file_);
+  EXPECT_EQ(Settings::DATA, shipped_settings({{"simple_symbols", true}}));
+}
+
+TEST_F(WindowsSettingsTest, AStartUpThatCannotSaveNamesTheFile) {
+  std::ofstream(file_, std::ios::binary) << shipped_settings().dump(2);
+  const HANDLE held = hold_open(file_);
+  try {
+    start_up(file_);
+    ADD_FAILURE() << "the save went through";
+  } catch (const SettingsError& error) {
+    EXPECT_TRUE(
+        std::string(error.what())
+            .starts_with("Не удалось сохранить настройки в файл \"" + path_text(file_) + "\": "))
+        << error.what();
+  }
+  CloseHandle(held);
+  EXPECT_EQ(read_file(file_), shipped_settings().dump(2));
+}
+
+TEST_F(WindowsSettingsTest, AFolderWithCyrillicLettersIsReadAndWritten) {
+  const std::filesystem::path folder = dir_ / std::u8string(u8"Звездолов — данные");
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path settings = folder / "settings.json";
+  std::ofstream(settings, std::ios::binary) << shipped_settings().dump(2);
+
+  start_up(settings);
+  Settings::set_color(false);
+  Settings::load(settings);
+  EXPECT_EQ(Settings::DATA, shipped_settings({{"simple_symbols", true}, {"color", false}}));
+  EXPECT_EQ(names_in(folder), std::vector<std::string>{"settings.json"});
+
+  std::filesystem::remove(settings);
+  try {
+    Settings::load(settings);
+    ADD_FAILURE() << "a missing file was loaded";
+  } catch (const SettingsError& error) {
+    EXPECT_NE(std::string(error.what()).find("\\Звездолов — данные\\settings.json\""),
+              std::string::npos)
+        << error.what();
+  }
+}
+
+TEST(WindowsEnvironment, TheDataFolderNamedByTheEnvironmentKeepsItsCyrillicLetters) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / std::u8string(u8"звездолов-данные");
+  const ScopedVariable variable("ZVEZDOLOV_DATA_DIR", path_text(folder).c_str());
+  EXPECT_EQ(path_text(data_directory()), path_text(folder));
+}
+
+}  // namespace
+}  // namespace lib
