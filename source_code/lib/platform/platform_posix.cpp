@@ -10,6 +10,8 @@
 
 #include "lib/platform/io_posix.hpp"
 #include "lib/platform/platform.hpp"
+#include "lib/platform/posix_extensions.hpp"
+#include "lib/platform/program_search_posix.hpp"
 
 namespace lib::platform {
 namespace {
@@ -67,19 +69,42 @@ void sync_directory(const std::filesystem::path& directory) {
   }
 }
 
+/// How the program was started, for finding it where the system cannot tell.
+struct Invocation {
+  std::string argv0;
+  std::filesystem::path start_dir;
+};
+
+Invocation& invocation() {
+  static Invocation started;
+  return started;
+}
+
+/// The search path a shell uses when PATH is unset.
+std::string default_search_path() {
+  std::string path(::confstr(_CS_PATH, nullptr, 0), '\0');
+  ::confstr(_CS_PATH, path.data(), path.size());
+  return path.c_str();
+}
+
 }  // namespace
 
 std::vector<std::string> arguments(int argc, char** argv) {
+  if (argc > 0) {
+    std::error_code error;
+    invocation() = {argv[0], std::filesystem::current_path(error)};
+  }
   return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }
 
 std::optional<std::filesystem::path> executable_dir() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    return std::nullopt;
+  std::optional<std::filesystem::path> self = system_executable_path();
+  if (!self && !invocation().argv0.empty()) {
+    const char* path = std::getenv("PATH");
+    self = find_program(invocation().argv0, path ? path : default_search_path(),
+                        invocation().start_dir);
   }
-  return self.parent_path();
+  return self ? std::optional(self->parent_path()) : std::nullopt;
 }
 
 std::optional<std::string> environment(const char* name) {

@@ -109,7 +109,8 @@ TEST(WindowsEnvironment, ValuesAreUtf8AndUnsetOnesAreMissing) {
 TEST(WindowsExecutable, ItsFolderIsFound) {
   const std::optional<std::filesystem::path> dir = platform::executable_dir();
   ASSERT_TRUE(dir);
-  EXPECT_TRUE(std::filesystem::exists(*dir / "zvezdolov_tests.exe")) << win32::to_utf8(dir->native());
+  EXPECT_TRUE(std::filesystem::exists(*dir / "zvezdolov_tests.exe"))
+      << win32::to_utf8(dir->native());
 }
 
 }  // namespace

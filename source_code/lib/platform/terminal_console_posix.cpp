@@ -1,13 +1,13 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <random>
@@ -16,6 +16,7 @@
 #include "lib/platform/io_posix.hpp"
 #include "lib/platform/line_buffer.hpp"
 #include "lib/platform/pause_schedule.hpp"
+#include "lib/platform/posix_extensions.hpp"
 #include "lib/platform/terminal_console.hpp"
 
 extern char** environ;
@@ -38,6 +39,52 @@ void on_interrupt(int) {
   errno = saved;
 }
 
+/// The pipe lives as long as the process, like the handler that writes to it: a Ctrl+C after
+/// the console is gone must still find it.
+void open_wake_pipe() {
+  if (wake_pipe[0] >= 0) {
+    return;
+  }
+  int ends[2];
+  if (::pipe(ends) != 0) {
+    fail("pipe");
+  }
+  for (int fd : ends) {
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+      fail("fcntl");
+    }
+  }
+  wake_pipe[0] = ends[0];
+  wake_pipe[1] = ends[1];
+}
+
+/// Forgets a Ctrl+C that a console before this one has already answered.
+void reset_interrupt() {
+  interrupted = 0;
+  char bytes[64];
+  while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+/// Waits until `fd` can be read without blocking, Ctrl+C is pressed, a signal arrives or
+/// `timeout` passes (never without one); true when `fd` is readable. pselect rather than poll,
+/// which does not work on terminals on macOS.
+bool wait_readable(int fd, const timespec* timeout) {
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(wake_pipe[0], &readable);
+  if (fd >= 0) {
+    FD_SET(fd, &readable);
+  }
+  const int count =
+      ::pselect(std::max(fd, wake_pipe[0]) + 1, &readable, nullptr, nullptr, timeout, nullptr);
+  if (count < 0 && errno != EINTR) {
+    fail("pselect");
+  }
+  return count > 0 && fd >= 0 && FD_ISSET(fd, &readable);
+}
+
 double monotonic_seconds() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -54,9 +101,8 @@ class PosixConsole : public Console {
         ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
       }
     }
-    if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-      fail("pipe2");
-    }
+    open_wake_pipe();
+    reset_interrupt();
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
@@ -65,9 +111,7 @@ class PosixConsole : public Console {
     ::signal(SIGPIPE, SIG_IGN);
     // So must a full disk or a file-size limit when the settings are saved.
     ::signal(SIGXFSZ, SIG_IGN);
-    // Pauses are the game's timing; the kernel's default 50 µs of slack on every wake-up
-    // would add up over the frames of a round.
-    ::prctl(PR_SET_TIMERSLACK, 1UL);
+    platform::tighten_timer_slack();
   }
 
   void write(std::string_view text) override { write_all(STDOUT_FILENO, text); }
@@ -83,22 +127,16 @@ class PosixConsole : public Console {
       if (input_.exhausted()) {
         return std::nullopt;
       }
-      pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        fail("poll");
-      }
+      const bool readable = wait_readable(STDIN_FILENO, nullptr);
       check_interrupt();
-      if (fds[0].revents == 0) {
+      if (!readable) {
         continue;
       }
       char bytes[4096];
       const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
       if (n > 0) {
         input_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
-      } else if (n == 0 || errno != EINTR) {
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // End of input, or a terminal that has gone away: either way nothing more will come.
         input_.close();
       }
@@ -116,8 +154,7 @@ class PosixConsole : public Console {
       timespec timeout{};
       timeout.tv_sec = static_cast<time_t>(left);
       timeout.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
-      pollfd wake = {wake_pipe[0], POLLIN, 0};
-      ::ppoll(&wake, 1, &timeout, nullptr);
+      wait_readable(-1, &timeout);
     }
   }
 

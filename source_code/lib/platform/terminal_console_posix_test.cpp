@@ -1,7 +1,12 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "files.hpp"
 #include "lib/platform/terminal_console.hpp"
@@ -37,6 +42,63 @@ TEST(PosixConsole, ClearingTheScreenResetsTheTerminalThroughTheShell) {
     make_terminal_console()->clear_screen();
   }
   EXPECT_EQ(read_file(out), "\033c");
+}
+
+TEST(PosixConsole, RedirectedInputIsSplitIntoLinesWithoutTheirEnds) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"lines", "1\nда\n\nпоследняя", {"1", "да", "", "последняя"}},
+      {"a carriage return is part of the line", "2\r\n", {"2\r"}},
+      {"nothing", "", {}},
+  };
+  const std::filesystem::path in = scratch_dir() / "in";
+  for (const Case& c : cases) {
+    std::ofstream(in, std::ios::binary) << c.bytes;
+    const Redirect redirect(STDIN_FILENO, in, O_RDONLY);
+    const std::unique_ptr<Console> console = make_terminal_console();
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = console->read_line()) {
+      lines.push_back(*line);
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(console->read_line(), std::nullopt) << c.name;
+  }
+}
+
+TEST(PosixConsole, PausesLastTheirTime) {
+  const std::unique_ptr<Console> console = make_terminal_console();
+  for (double seconds : {0.0, 0.05, 0.3}) {
+    const auto start = std::chrono::steady_clock::now();
+    console->pause(seconds);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took.count(), seconds) << seconds;
+    EXPECT_LT(took.count(), seconds + 1.0) << seconds;
+  }
+}
+
+TEST(PosixConsole, CtrlCEndsAPauseAndAReadAndTheNextConsoleStartsAfresh) {
+  const std::filesystem::path in = scratch_dir() / "in";
+  std::ofstream(in, std::ios::binary) << "1\n";
+  const Redirect redirect(STDIN_FILENO, in, O_RDONLY);
+  std::unique_ptr<Console> console = make_terminal_console();
+  const auto start = std::chrono::steady_clock::now();
+  std::thread key([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(::getpid(), SIGINT);
+  });
+  EXPECT_THROW(console->pause(30), Interrupted);
+  key.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // A line is ready, but the key came first.
+  EXPECT_THROW(console->read_line(), Interrupted);
+
+  console.reset();
+  console = make_terminal_console();
+  EXPECT_EQ(console->read_line(), "1");
 }
 
 }  // namespace

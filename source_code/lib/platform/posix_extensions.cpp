@@ -1,0 +1,72 @@
+#include "lib/platform/posix_extensions.hpp"
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+#if ZVEZDOLOV_HAVE_PR_SET_TIMERSLACK
+#include <sys/prctl.h>
+#endif
+#if ZVEZDOLOV_HAVE_NSGETEXECUTABLEPATH
+#include <mach-o/dyld.h>
+#endif
+#if ZVEZDOLOV_HAVE_KERN_PROC_PATHNAME
+#include <sys/types.h>
+// After sys/types.h, which it needs.
+#include <sys/sysctl.h>
+#endif
+
+namespace lib::platform {
+namespace {
+
+[[maybe_unused]] std::optional<std::filesystem::path> resolved(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(path, error);
+  if (error) {
+    return std::nullopt;
+  }
+  return real;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> system_executable_path() {
+#if ZVEZDOLOV_HAVE_PROC_SELF_EXE
+  return resolved("/proc/self/exe");
+#elif ZVEZDOLOV_HAVE_NSGETEXECUTABLEPATH
+  std::uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);
+  std::string path(size, '\0');
+  if (_NSGetExecutablePath(path.data(), &size) != 0) {
+    return std::nullopt;
+  }
+  return resolved(path.c_str());
+#elif ZVEZDOLOV_HAVE_KERN_PROC_PATHNAME
+#if defined(__NetBSD__)
+  int name[] = {CTL_KERN, KERN_PROC_ARGS, -1, KERN_PROC_PATHNAME};
+#else
+  int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PATHNAME, -1};
+#endif
+  std::size_t size = 0;
+  if (::sysctl(name, 4, nullptr, &size, nullptr, 0) != 0 || size == 0) {
+    return std::nullopt;
+  }
+  std::string path(size, '\0');
+  if (::sysctl(name, 4, path.data(), &size, nullptr, 0) != 0) {
+    return std::nullopt;
+  }
+  return resolved(path.c_str());
+#else
+  return std::nullopt;
+#endif
+}
+
+void tighten_timer_slack() {
+#if ZVEZDOLOV_HAVE_PR_SET_TIMERSLACK
+  // Pauses are the game's timing; Linux's default 50 µs of slack on every wake-up would add up
+  // over the frames of a round.
+  ::prctl(PR_SET_TIMERSLACK, 1UL);
+#endif
+}
+
+}  // namespace lib::platform

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+/// What some POSIX systems offer beyond the standard. Which of them a system has is found when
+/// the build is configured; a system without one gets the portable way instead.
+namespace lib::platform {
+
+/// The running executable as the system itself reports it, links resolved; nothing where the
+/// system has no way to tell.
+std::optional<std::filesystem::path> system_executable_path();
+
+/// Asks the kernel to end pauses on time, where it lets a program ask.
+void tighten_timer_slack();
+
+}  // namespace lib::platform
