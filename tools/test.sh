@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: a release build, then the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs every test: a release build, the same tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and again in a build that uses only the
+# portable POSIX calls, as a system without Linux's own would.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
@@ -18,3 +19,4 @@ run_suite() {
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=Release
 run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZVEZDOLOV_SANITIZE=ON
+run_suite "$root/build-portable" -DCMAKE_BUILD_TYPE=Release -DZVEZDOLOV_PORTABLE_POSIX=ON
