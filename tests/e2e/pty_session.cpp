@@ -83,7 +83,8 @@ class ExecArgs {
     arguments_.insert(arguments_.end(), launch.arguments.begin(), launch.arguments.end());
 
     std::vector<std::pair<std::string, std::string>> overrides = {
-        {"ZVEZDOLOV_DATA_DIR", data.path().string()}};
+        {"ZVEZDOLOV_DATA_DIR",
+         launch.data_dir_name ? launch.data_dir_name(data.path()) : data.path().string()}};
     for (const auto& [name, value] : launch.environment) {
       const auto same = std::find_if(overrides.begin(), overrides.end(),
                                      [&](const auto& entry) { return entry.first == name; });
@@ -465,14 +466,55 @@ std::optional<std::chrono::microseconds> PtySession::cpu_time() const {
 }
 
 bool PtySession::wait_for(std::string_view text, milliseconds timeout, std::size_t from) {
+  return wait_until([&] { return output_.find(text, from) != std::string::npos; }, timeout);
+}
+
+bool PtySession::wait_until(const std::function<bool()>& done, milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
-  const auto found = [&] { return output_.find(text, from) != std::string::npos; };
-  while (!found()) {
+  while (!done()) {
     if (!child_->open(0) || !child_->step(deadline)) {
-      return found();
+      return done();
     }
   }
   return true;
+}
+
+bool PtySession::wait_for_non_canonical(milliseconds timeout) {
+  const Clock::time_point deadline = Clock::now() + timeout;
+  // The mode changes without a sound on the master side, so it is looked at between short waits.
+  constexpr milliseconds LOOK_AGAIN(10);
+  while (child_->open(0)) {
+    termios mode{};
+    if (::tcgetattr(child_->fd(0), &mode) != 0) {
+      return false;
+    }
+    if ((mode.c_lflag & ICANON) == 0) {
+      return true;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      return false;
+    }
+    child_->step(std::min(deadline, now + LOOK_AGAIN));
+  }
+  return false;
+}
+
+bool PtySession::set_signal_keys(bool on) {
+  if (!child_->open(0)) {
+    return false;
+  }
+  // On Linux the master's terminal modes are those of the terminal the game has.
+  termios mode{};
+  if (::tcgetattr(child_->fd(0), &mode) != 0) {
+    return false;
+  }
+  if (on) {
+    mode.c_lflag |= ISIG;
+  } else {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  }
+  return ::tcsetattr(child_->fd(0), TCSANOW, &mode) == 0;
 }
 
 ExitStatus PtySession::wait_exit(milliseconds timeout) {

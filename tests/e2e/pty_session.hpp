@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ struct Launch {
   /// Added to this process's environment, replacing variables of the same name. The harness
   /// itself sets ZVEZDOLOV_DATA_DIR to the run's fresh data folder unless given here.
   std::vector<std::pair<std::string, std::string>> environment;
+  /// How ZVEZDOLOV_DATA_DIR names the run's data folder to the game: its path as it is unless
+  /// given (a Windows program under Wine reads Z:\ and backslashes).
+  std::function<std::string(const std::filesystem::path&)> data_dir_name;
   /// settings.json of the run's data folder: this text when given, else a copy of
   /// settings_source when that is set; with neither the folder stays empty.
   std::optional<std::string> settings_text;
@@ -108,6 +112,16 @@ class PtySession {
   /// True once stdout holds `text` starting at `from` or later; false when the time is up or
   /// the terminal has closed without it.
   bool wait_for(std::string_view text, milliseconds timeout, std::size_t from = 0);
+  /// Collects output until `done` holds, asking it again after each piece; false when the time
+  /// is up or the terminal has closed first.
+  bool wait_until(const std::function<bool()>& done, milliseconds timeout);
+  /// Collects output until the game has taken the terminal out of canonical mode, as Wine's
+  /// console does at its first read: keys typed before then wait in the terminal's line editor,
+  /// and Wine mangles them. False when the time is up or the terminal has closed.
+  bool wait_for_non_canonical(milliseconds timeout);
+  /// Whether Ctrl+C, Ctrl+Z and Ctrl+\ typed at the terminal become signals (ISIG), so that a
+  /// test can type them as plain bytes in between. False when the terminal has gone.
+  bool set_signal_keys(bool on);
   /// Waits for the child to end and for the rest of its output; past the timeout the child is
   /// killed. Later calls give the same status.
   ExitStatus wait_exit(milliseconds timeout);

@@ -1,0 +1,457 @@
+// The Windows build on a console, under Wine in a pseudo-terminal, read back through libvterm.
+// tools/windows.sh runs these with ZVEZDOLOV_WINDOWS_EXE (the game) and ZVEZDOLOV_WINE (the
+// launcher) set, and a wineserver already running for WINEPREFIX.
+//
+// Wine is not Windows. Where the two differ, the tests expect what a Windows console does and
+// say at the place how they get Wine there.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "pty_session.hpp"
+#include "screen.hpp"
+#include "vterm_screen.hpp"
+
+namespace {
+
+using namespace e2e;
+
+/// A warm Wine reaches the game's first read in about a second and clears the screen in a
+/// quarter of one; these leave room for a busy machine.
+constexpr auto WINE_START = 20s;
+constexpr auto WINE_STEP = 10s;
+constexpr auto WINE_ROUND = 30s;
+constexpr auto WINE_EXIT = 20s;
+/// How soon a way out must end the game: well inside WINE_EXIT, so a game that only dies at the
+/// harness's timeout fails here.
+constexpr auto QUICKLY = 5s;
+
+constexpr std::string_view ENTER = "\r";
+constexpr std::string_view CTRL_Z = "\x1a";
+constexpr std::string_view BOOLEAN_PAGE_QUESTION = "Введите номер комманды (0-2): ";
+constexpr std::string_view DIFFICULTY_PAGE_QUESTION = "Введите номер комманды (0-5): ";
+constexpr std::string_view TOO_NARROW =
+    "Ширина консоли уж слишком мала, сделайте её пошире (или поставьте флаг -S или "
+    "--no-check-size для снятия проверки на размер консоли)\n";
+
+/// Texts at once, and the cups at "easy" until the menu sets "normal": slow enough for every
+/// frame to reach the screen on its own. The simple symbols, since Windows switches to them at
+/// every start anyway.
+const std::string SETTINGS =
+    "{\"animation\": false, \"difficult\": \"easy\", \"simple_symbols\": true, \"color\": true, "
+    "\"check_size\": false, \"symbols\": {\"default\": {\"cup\": \"\\ud83e\\udd64\", \"star\": "
+    "\"\\u2b50\"}, \"simple\": {\"cup\": \"U\", \"star\": \"*\"}}}";
+
+struct WindowsBuild {
+  std::filesystem::path exe;
+  std::filesystem::path wine;
+};
+
+std::optional<WindowsBuild> windows_build() {
+  const char* exe = std::getenv("ZVEZDOLOV_WINDOWS_EXE");
+  const char* wine = std::getenv("ZVEZDOLOV_WINE");
+  if (exe == nullptr || *exe == '\0' || wine == nullptr || *wine == '\0') {
+    return std::nullopt;
+  }
+  return WindowsBuild{exe, wine};
+}
+
+/// How a Windows program under Wine names a Unix path: through the drive Z:, which is "/".
+std::string on_drive_z(const std::filesystem::path& path) {
+  std::string name = "Z:" + path.string();
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
+Launch windows_game(const WindowsBuild& build, std::vector<std::string> arguments = {},
+                    unsigned short columns = 80, unsigned short rows = 24) {
+  Launch launch;
+  launch.binary = build.wine;
+  launch.arguments = {build.exe.string()};
+  launch.arguments.insert(launch.arguments.end(), arguments.begin(), arguments.end());
+  launch.settings_text = SETTINGS;
+  // Each run its own folder: the game rewrites settings.json at every start.
+  launch.data_dir_name = on_drive_z;
+  launch.environment = {{"NO_COLOR", ""}};
+  launch.rows = rows;
+  launch.columns = columns;
+  return launch;
+}
+
+/// The game in the pseudo-terminal with its screen beside it. Under Wine every key waits until
+/// Wine's console reads the terminal byte by byte: keys typed earlier reach the game mangled.
+class Player {
+ public:
+  Player(const Launch& launch, bool under_wine)
+      : game_(launch), view_(game_, launch.rows, launch.columns), under_wine_(under_wine) {}
+
+  PtySession& game() { return game_; }
+  Viewer& view() { return view_; }
+  const ScreenModel& screen() const { return view_.screen(); }
+
+  ::testing::AssertionResult shows_prompt(std::string_view prompt,
+                                          std::chrono::milliseconds timeout = WINE_STEP) {
+    if (!view_.wait_for_prompt(prompt, timeout)) {
+      return ::testing::AssertionFailure()
+             << "no \"" << prompt << "\" before the cursor:\n"
+             << screen().dump() << "errors: " << game_.errors();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult type(std::string_view keys) {
+    if (under_wine_ && !game_.wait_for_non_canonical(WINE_START)) {
+      return ::testing::AssertionFailure()
+             << "Wine never took the terminal out of canonical mode:\n"
+             << screen().dump() << "errors: " << game_.errors();
+    }
+    if (!game_.send(keys)) {
+      return ::testing::AssertionFailure() << "the terminal has gone:\n" << screen().dump();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  /// Waits for the prompt and types the answer with Enter.
+  ::testing::AssertionResult answer(std::string_view prompt, std::string_view answer,
+                                    std::chrono::milliseconds timeout = WINE_STEP) {
+    if (::testing::AssertionResult shown = shows_prompt(prompt, timeout); !shown) {
+      return shown;
+    }
+    return type(std::string(answer) + std::string(ENTER));
+  }
+
+  /// The game's end, and how long it took from now.
+  struct Ending {
+    ExitStatus status;
+    std::chrono::milliseconds took;
+  };
+  Ending wait_end() {
+    const Clock::time_point from = Clock::now();
+    const ExitStatus status = game_.wait_exit(WINE_EXIT);
+    view_.catch_up();
+    return {status, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from)};
+  }
+
+ private:
+  PtySession game_;
+  Viewer view_;
+  bool under_wine_;
+};
+
+/// The last row with any text on it, or nothing on a blank screen.
+std::optional<std::string> last_text(const ScreenModel& screen) {
+  for (int row = screen.rows() - 1; row >= 0; --row) {
+    if (!screen.row(row).empty()) {
+      return screen.row(row);
+    }
+  }
+  return std::nullopt;
+}
+
+std::size_t rows_with(const ScreenModel& screen, std::string_view text) {
+  const std::vector<std::string> rows = screen.text();
+  return static_cast<std::size_t>(std::count_if(
+      rows.begin(), rows.end(), [&](const std::string& row) { return row.find(text) != row.npos; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following the star
+
+/// The cells of a row of the round's animation that hold a cup or the star; nothing for a row
+/// with anything else in it, or with neither.
+std::optional<std::vector<int>> symbol_cells(const std::string& row) {
+  std::vector<int> cells;
+  for (std::size_t at = 0; at < row.size(); ++at) {
+    if (row[at] == 'U' || row[at] == '*') {
+      cells.push_back(static_cast<int>(at));
+    } else if (row[at] != ' ') {
+      return std::nullopt;
+    }
+  }
+  if (cells.empty()) {
+    return std::nullopt;
+  }
+  return cells;
+}
+
+/// Records the row of the round's animation each time it changes, from the screen as it is
+/// after every piece of output.
+class FrameRecorder {
+ public:
+  void look(const ScreenModel& screen) {
+    for (int row = 0; row < screen.rows(); ++row) {
+      const std::string text = screen.row(row);
+      if (symbol_cells(text)) {
+        if (frames_.empty() || frames_.back() != text) {
+          frames_.push_back(text);
+        }
+        return;
+      }
+    }
+  }
+  const std::vector<std::string>& frames() const { return frames_; }
+
+ private:
+  std::vector<std::string> frames_;
+};
+
+struct Followed {
+  int star_cup = 0;  // 1 to 3
+  std::size_t exchanges = 0;
+};
+
+/// Reads the round from its frames: first the star in place of one cup, then the cups at rest;
+/// each exchange is a run of moving frames that ends with the cups at rest again. The kinds
+/// differ in where the moving cups meet, in cells from the left cup at rest: the middle and
+/// right cups at 9, the left and middle ones at 3, the outer ones both pass the middle one at 6
+/// (source_code/lib/frames.cpp).
+std::optional<Followed> follow_the_star(const std::vector<std::string>& frames,
+                                        std::string& trouble) {
+  const auto fail = [&](std::string why) {
+    trouble = std::move(why);
+    return std::nullopt;
+  };
+  if (frames.size() < 2) {
+    return fail("fewer than two frames");
+  }
+  const std::vector<int> rest = *symbol_cells(frames[1]);
+  if (rest.size() != 3 || rest[1] != rest[0] + 6 || rest[2] != rest[0] + 12 ||
+      frames[1].find('*') != std::string::npos) {
+    return fail("the second frame is not the three cups at rest");
+  }
+  const int left = rest[0];
+  if (*symbol_cells(frames[0]) != rest || std::count(frames[0].begin(), frames[0].end(), '*') != 1) {
+    return fail("the first frame is not the star in place of one cup");
+  }
+  int star = static_cast<int>(frames[0].find('*') - static_cast<std::size_t>(left)) / 6;
+
+  struct Kind {
+    std::vector<int> meeting;
+    std::array<int, 2> exchanged;
+  };
+  const std::array<Kind, 3> kinds = {{{{left, left + 9}, {1, 2}},
+                                      {{left + 3, left + 12}, {0, 1}},
+                                      {{left + 6}, {0, 2}}}};
+  Followed followed;
+  std::set<std::size_t> seen;
+  for (std::size_t at = 2; at < frames.size(); ++at) {
+    const std::vector<int> cells = *symbol_cells(frames[at]);
+    if (cells == rest) {
+      if (seen.size() != 1) {
+        return fail("exchange " + std::to_string(followed.exchanges + 1) + " ending at frame " +
+                    std::to_string(at + 1) + " shows the meeting of " +
+                    std::to_string(seen.size()) + " kinds");
+      }
+      const Kind& kind = kinds[*seen.begin()];
+      if (star == kind.exchanged[0]) {
+        star = kind.exchanged[1];
+      } else if (star == kind.exchanged[1]) {
+        star = kind.exchanged[0];
+      }
+      ++followed.exchanges;
+      seen.clear();
+      continue;
+    }
+    if (frames[at].find('*') != std::string::npos) {
+      return fail("the star shows again at frame " + std::to_string(at + 1));
+    }
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+      if (cells == kinds[kind].meeting) {
+        seen.insert(kind);
+      }
+    }
+  }
+  if (!seen.empty() || frames.back() != frames[1]) {
+    return fail("the last exchange does not end with the cups at rest");
+  }
+  followed.star_cup = star + 1;
+  return followed;
+}
+
+std::string listed(const std::vector<std::string>& frames) {
+  std::string text;
+  for (const std::string& frame : frames) {
+    text += "[" + frame + "]\n";
+  }
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Same screens on Linux and on Windows
+
+struct Checkpoint {
+  std::string name;
+  std::vector<std::string> rows;
+  std::vector<std::string> foreground;
+  std::vector<std::string> background;
+  ScreenModel::Position cursor;
+  std::string dump;
+};
+
+Checkpoint snapshot(std::string name, const ScreenModel& screen) {
+  Checkpoint seen{std::move(name), screen.text(), {}, {}, screen.cursor(), screen.dump()};
+  for (int row = 0; row < screen.rows(); ++row) {
+    seen.foreground.push_back(screen.foreground(row));
+    seen.background.push_back(screen.background(row));
+  }
+  return seen;
+}
+
+struct Scenario {
+  std::vector<Checkpoint> checkpoints;
+  int answer = 0;
+};
+
+/// The rules, the menu with a boolean page and the difficulty page, a change of difficulty,
+/// one round answered right, and no to going on; the screen is kept at every checkpoint.
+void play_scenario(const Launch& launch, bool under_wine, Scenario& played) {
+  Player player(launch, under_wine);
+  const auto keep = [&](std::string name) {
+    played.checkpoints.push_back(snapshot(std::move(name), player.screen()));
+  };
+  ASSERT_TRUE(player.shows_prompt(RULES_QUESTION, WINE_START));
+  keep("rules");
+  ASSERT_TRUE(player.type("s" + std::string(ENTER)));
+  ASSERT_TRUE(player.shows_prompt(MENU_QUESTION));
+  keep("settings menu");
+  ASSERT_TRUE(player.type("4" + std::string(ENTER)));
+  ASSERT_TRUE(player.shows_prompt(BOOLEAN_PAGE_QUESTION));
+  keep("colour page");
+  ASSERT_TRUE(player.type("0" + std::string(ENTER)));
+  ASSERT_TRUE(player.answer(MENU_QUESTION, "2"));
+  ASSERT_TRUE(player.shows_prompt(DIFFICULTY_PAGE_QUESTION));
+  keep("difficulty page");
+  ASSERT_TRUE(player.type("3" + std::string(ENTER)));
+  // Past "Изменения сохранены!" and its pause of 1.5 s.
+  ASSERT_TRUE(player.shows_prompt(MENU_QUESTION));
+  keep("menu after the change");
+  ASSERT_TRUE(player.answer(MENU_QUESTION, "0"));
+
+  FrameRecorder recorder;
+  ASSERT_TRUE(player.shows_prompt(RULES_QUESTION));
+  player.view().on_each_piece([&](const ScreenModel& screen) { recorder.look(screen); });
+  ASSERT_TRUE(player.type(std::string(ENTER)));
+  ASSERT_TRUE(player.shows_prompt(QUESTION, WINE_ROUND));
+  keep("question");
+  std::string trouble;
+  const std::optional<Followed> round = follow_the_star(recorder.frames(), trouble);
+  ASSERT_TRUE(round) << trouble << ":\n" << listed(recorder.frames());
+  EXPECT_GE(round->exchanges, 4u) << listed(recorder.frames());
+  EXPECT_LE(round->exchanges, 7u) << listed(recorder.frames());
+  played.answer = round->star_cup;
+
+  ASSERT_TRUE(player.type(std::to_string(played.answer) + std::string(ENTER)));
+  ASSERT_TRUE(player.shows_prompt(CONTINUE));
+  keep("verdict");
+  ASSERT_TRUE(player.type("н" + std::string(ENTER)));
+  const Player::Ending end = player.wait_end();
+  EXPECT_TRUE(end.status.exited_with(0)) << end.status.describe();
+  EXPECT_EQ(last_text(player.screen()), std::string(FAREWELL)) << player.screen().dump();
+  EXPECT_EQ(player.game().errors(), "");
+}
+
+int row_of(const Checkpoint& seen, std::string_view text) {
+  for (std::size_t row = 0; row < seen.rows.size(); ++row) {
+    if (seen.rows[row].find(text) != std::string::npos) {
+      return static_cast<int>(row);
+    }
+  }
+  return -1;
+}
+
+/// Where the Windows screen differs from the Linux one: text, the colours of the first
+/// `rows_coloured` rows, the cursor; empty when nowhere.
+std::string differing(const Checkpoint& linux_screen, const Checkpoint& windows_screen,
+                      int rows_coloured) {
+  std::ostringstream found;
+  const std::size_t rows = std::min(linux_screen.rows.size(), windows_screen.rows.size());
+  for (std::size_t row = 0; row < rows; ++row) {
+    const auto differ = [&](const char* what, const std::vector<std::string>& linux_rows,
+                            const std::vector<std::string>& windows_rows) {
+      if (linux_rows[row] != windows_rows[row]) {
+        found << "row " << row + 1 << ", " << what << ":\n  Linux   [" << linux_rows[row]
+              << "]\n  Windows [" << windows_rows[row] << "]\n";
+      }
+    };
+    differ("text", linux_screen.rows, windows_screen.rows);
+    if (static_cast<int>(row) < rows_coloured) {
+      differ("foreground", linux_screen.foreground, windows_screen.foreground);
+      differ("background", linux_screen.background, windows_screen.background);
+    }
+  }
+  if (linux_screen.cursor != windows_screen.cursor) {
+    found << "the cursor: Linux row " << linux_screen.cursor.row + 1 << " column "
+          << linux_screen.cursor.column + 1 << ", Windows row " << windows_screen.cursor.row + 1
+          << " column " << windows_screen.cursor.column + 1 << "\n";
+  }
+  return found.str();
+}
+
+class WindowsConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    build_ = windows_build();
+    ASSERT_TRUE(build_) << "ZVEZDOLOV_WINDOWS_EXE and ZVEZDOLOV_WINE name the Windows game and "
+                           "Wine's launcher; tools/windows.sh sets them";
+  }
+  std::optional<WindowsBuild> build_;
+};
+
+TEST_F(WindowsConsole, ShowsTheSameScreensAsTheLinuxBuild) {
+  Launch linux_launch = game_with(SETTINGS);
+  // Wine's console echoes what is typed itself; the Linux terminal must, for the same screens.
+  linux_launch.echo = true;
+  Scenario on_linux;
+  play_scenario(linux_launch, false, on_linux);
+  ASSERT_FALSE(HasFatalFailure()) << "on Linux";
+  Scenario on_windows;
+  play_scenario(windows_game(*build_), true, on_windows);
+  ASSERT_FALSE(HasFatalFailure()) << "on Windows";
+  ASSERT_EQ(on_windows.checkpoints.size(), on_linux.checkpoints.size());
+
+  for (std::size_t at = 0; at < on_linux.checkpoints.size(); ++at) {
+    Checkpoint& linux_screen = on_linux.checkpoints[at];
+    Checkpoint& windows_screen = on_windows.checkpoints[at];
+    SCOPED_TRACE(linux_screen.name);
+    const std::string both =
+        "on Linux:\n" + linux_screen.dump + "on Windows:\n" + windows_screen.dump;
+    int rows_coloured = static_cast<int>(linux_screen.rows.size());
+    if (linux_screen.name == "verdict") {
+      // Both rounds are won, each with the cup its own star ended under: the digit echoed after
+      // the question is the one cell that may differ.
+      for (auto [seen, answer] : {std::pair{&linux_screen, on_linux.answer},
+                                  std::pair{&windows_screen, on_windows.answer}}) {
+        const int row = row_of(*seen, QUESTION.substr(0, QUESTION.size() - 1));
+        ASSERT_GE(row, 0) << both;
+        std::string& question = seen->rows[static_cast<std::size_t>(row)];
+        EXPECT_EQ(question, std::string(QUESTION) + std::to_string(answer)) << both;
+        question.back() = '#';
+      }
+      // Wine's console leaves the verdict bar's background on the text written after a line of
+      // background colour alone; a Windows console does not. The rows below the bar are
+      // compared by their text only.
+      const int bar = row_of(linux_screen, "Вы выиграли!)) Счёт 1:0");
+      ASSERT_GE(bar, 0) << both;
+      rows_coloured = bar + 1;
+    }
+    const std::string differences = differing(linux_screen, windows_screen, rows_coloured);
+    EXPECT_TRUE(differences.empty()) << differences << both;
+  }
+}
+
+}  // namespace
