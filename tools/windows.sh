@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its unit tests for 64-bit Windows on Debian and runs them under
-# Wine: the unit tests once as a whole, then the game with its output piped, where it must say
-# that it cannot run there. Installs what is missing first. Needs no standard input; exits
+# Wine: the unit tests once as a whole, the game with its output piped, where it must say that
+# it cannot run there, and the game on a console (a pseudo-terminal), where the end-to-end tests
+# built in the Linux build (build/, configured here when missing) read its screens and compare
+# them with the Linux game's. Installs what is missing first. Needs no standard input; exits
 # non-zero on any failure.
 #
-# Everything goes into build-win/: the game and the tests (zvezdolov.exe, zvezdolov_tests.exe),
-# and under build-win/_deps the Windows builds of the libraries, the sources they come from and
-# the Wine prefix.
+# Everything for Windows goes into build-win/: the game and the tests (zvezdolov.exe,
+# zvezdolov_tests.exe), and under build-win/_deps the Windows builds of the libraries, the sources
+# they come from and the Wine prefix.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
@@ -32,8 +34,7 @@ quietly() {
 }
 
 step "packages"
-install_missing cmake make pkg-config dpkg-dev g++-mingw-w64-x86-64-posix wine64 googletest \
-  nlohmann-json3-dev
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-posix wine64 googletest
 mkdir -p "$deps" "$prefix"
 
 # utf8proc has no Windows build in Debian: its source package is built here instead.
@@ -161,6 +162,22 @@ check_game "$build" "$check/data" "$check/data/settings.json"
 # A folder with Cyrillic letters, found as the executable's own.
 cp -r "$build/zvezdolov.exe" "$root"/data/. "$check/Звездолов/"
 check_game "$check/Звездолов" "" "$check/Звездолов/settings.json"
+
+step "the game on a console under Wine"
+host=$root/build
+if [ ! -f "$host/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$host" --target zvezdolov zvezdolov_e2e_windows -j"$jobs"
+# One server for all the runs, started outside any pseudo-terminal: a server started by a game
+# would hold that game's terminal open after it ends, and each game would start Wine cold.
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wineserver" -p </dev/null >/dev/null 2>&1
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1
+ZVEZDOLOV_WINDOWS_EXE=$build/zvezdolov.exe ZVEZDOLOV_WINE=$wine \
+  "$host/tests/zvezdolov_e2e_windows" </dev/null
+"$wineserver" -k
+trap - EXIT
 
 step "portable zip"
 rm -f "$build"/zvezdolov-*.zip

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
@@ -107,9 +106,8 @@ class Player {
   ::testing::AssertionResult shows_prompt(std::string_view prompt,
                                           std::chrono::milliseconds timeout = WINE_STEP) {
     if (!view_.wait_for_prompt(prompt, timeout)) {
-      return ::testing::AssertionFailure()
-             << "no \"" << prompt << "\" before the cursor:\n"
-             << screen().dump() << "errors: " << game_.errors();
+      return ::testing::AssertionFailure() << "no \"" << prompt << "\" before the cursor:\n"
+                                           << screen().dump() << "errors: " << game_.errors();
     }
     return ::testing::AssertionSuccess();
   }
@@ -165,8 +163,9 @@ std::optional<std::string> last_text(const ScreenModel& screen) {
 
 std::size_t rows_with(const ScreenModel& screen, std::string_view text) {
   const std::vector<std::string> rows = screen.text();
-  return static_cast<std::size_t>(std::count_if(
-      rows.begin(), rows.end(), [&](const std::string& row) { return row.find(text) != row.npos; }));
+  return static_cast<std::size_t>(
+      std::count_if(rows.begin(), rows.end(),
+                    [&](const std::string& row) { return row.find(text) != row.npos; }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,7 +234,8 @@ std::optional<Followed> follow_the_star(const std::vector<std::string>& frames,
     return fail("the second frame is not the three cups at rest");
   }
   const int left = rest[0];
-  if (*symbol_cells(frames[0]) != rest || std::count(frames[0].begin(), frames[0].end(), '*') != 1) {
+  if (*symbol_cells(frames[0]) != rest ||
+      std::count(frames[0].begin(), frames[0].end(), '*') != 1) {
     return fail("the first frame is not the star in place of one cup");
   }
   int star = static_cast<int>(frames[0].find('*') - static_cast<std::size_t>(left)) / 6;
@@ -244,9 +244,8 @@ std::optional<Followed> follow_the_star(const std::vector<std::string>& frames,
     std::vector<int> meeting;
     std::array<int, 2> exchanged;
   };
-  const std::array<Kind, 3> kinds = {{{{left, left + 9}, {1, 2}},
-                                      {{left + 3, left + 12}, {0, 1}},
-                                      {{left + 6}, {0, 2}}}};
+  const std::array<Kind, 3> kinds = {
+      {{{left, left + 9}, {1, 2}}, {{left + 3, left + 12}, {0, 1}}, {{left + 6}, {0, 2}}}};
   Followed followed;
   std::set<std::size_t> seen;
   for (std::size_t at = 2; at < frames.size(); ++at) {
@@ -451,6 +450,202 @@ TEST_F(WindowsConsole, ShowsTheSameScreensAsTheLinuxBuild) {
     }
     const std::string differences = differing(linux_screen, windows_screen, rows_coloured);
     EXPECT_TRUE(differences.empty()) << differences << both;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ways out
+
+enum class Moment { rules, exchanges };
+
+struct WayOut {
+  const char* name;
+  Moment moment;
+  void (*leave)(Player&);
+  /// The farewell is shown at the end; with the console gone nothing can be.
+  bool farewell;
+  /// Signals the game starts with ignored.
+  std::vector<int> ignored_signals;
+  /// Whether the exit status is the game's to give; a hang-up that Wine dies of decides it.
+  bool status_from_game = true;
+};
+
+void PrintTo(const WayOut& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void ctrl_c_at_the_prompt(Player& player) {
+  ASSERT_TRUE(player.type(CTRL_C));
+  // Windows ends the pending read at Ctrl+C; Wine's console only hands it back at Enter. The
+  // wait lets Wine run the game's Ctrl+C handler first, or the read would give the game an empty
+  // line, which at the rules means yes.
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(player.type(ENTER));
+}
+
+void ctrl_c(Player& player) {
+  ASSERT_TRUE(player.type(CTRL_C));
+}
+
+void ctrl_z_then_enter(Player& player) {
+  // Wine leaves ISIG on, so the terminal would turn Ctrl+Z into SIGTSTP and the key would never
+  // reach the game; on Windows the read gives "\x1a\r\n". The terminal passes it on as a byte
+  // while ISIG is off, until Wine has echoed the line.
+  ASSERT_TRUE(player.game().set_signal_keys(false));
+  ASSERT_TRUE(player.type(std::string(CTRL_Z) + std::string(ENTER)));
+  player.view().wait_until(
+      [](const ScreenModel& screen) { return !screen.before_cursor().ends_with(RULES_QUESTION); },
+      QUICKLY);
+  player.game().set_signal_keys(true);
+}
+
+void hang_up(Player& player) {
+  player.game().hang_up();
+}
+
+class WayOutOfTheGame : public WindowsConsole, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WayOutOfTheGame, EndsWithinSecondsLeavingTheSettingsAlone) {
+  const WayOut& c = GetParam();
+  Launch launch = windows_game(*build_);
+  launch.ignored_signals = c.ignored_signals;
+  Player player(launch, true);
+  ASSERT_TRUE(player.shows_prompt(RULES_QUESTION, WINE_START));
+  if (c.moment == Moment::exchanges) {
+    ASSERT_TRUE(player.type(std::string(ENTER)));
+    // The star, the cups at rest, then the first frame with cups on the move.
+    ASSERT_TRUE(player.view().wait_until(
+        [](const ScreenModel& screen) {
+          const std::vector<std::string> rows = screen.text();
+          return std::any_of(rows.begin(), rows.end(), [](const std::string& row) {
+            return symbol_cells(row) && row.find('*') == row.npos &&
+                   row.find("U     U     U") == row.npos;
+          });
+        },
+        WINE_ROUND))
+        << player.screen().dump();
+  }
+  // The game rewrote it at start; from here on nothing may change it.
+  const std::string settings = read_file(player.game().data().settings_path());
+
+  c.leave(player);
+  ASSERT_FALSE(HasFatalFailure());
+  const Player::Ending end = player.wait_end();
+  EXPECT_LT(end.took, QUICKLY) << end.status.describe();
+  EXPECT_FALSE(end.status.killed_after_timeout);
+  if (c.status_from_game) {
+    EXPECT_TRUE(end.status.exited_with(0)) << end.status.describe();
+    EXPECT_EQ(player.game().errors(), "");
+  }
+  if (c.farewell) {
+    EXPECT_EQ(last_text(player.screen()), std::string(GOODBYE)) << player.screen().dump();
+    EXPECT_EQ(rows_with(player.screen(), GOODBYE), 1u) << player.screen().dump();
+  }
+  EXPECT_EQ(rows_with(player.screen(), "В каком стакане"), 0u) << player.screen().dump();
+  EXPECT_EQ(read_file(player.game().data().settings_path()), settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wine, WayOutOfTheGame,
+    ::testing::Values(
+        WayOut{"CtrlCAtThePrompt", Moment::rules, ctrl_c_at_the_prompt, true, {}},
+        WayOut{"CtrlCDuringTheExchanges", Moment::exchanges, ctrl_c, true, {}},
+        WayOut{"CtrlZThenEnterAtThePrompt", Moment::rules, ctrl_z_then_enter, true, {}},
+        // Under Wine a hung-up terminal kills Wine itself with SIGHUP, where Windows would send
+        // CTRL_CLOSE_EVENT (which the unit tests stand in for). With SIGHUP ignored the game
+        // meets its console going away, as at the end of input.
+        WayOut{"ConsoleClosedWithHangUpIgnored", Moment::rules, hang_up, false, {SIGHUP}},
+        WayOut{"ConsoleClosed", Moment::rules, hang_up, false, {}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Width
+
+struct Width {
+  const char* name;
+  unsigned short columns;
+  std::vector<std::string> arguments;
+  bool starts;
+};
+
+void PrintTo(const Width& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ConsoleWidth : public WindowsConsole, public ::testing::WithParamInterface<Width> {};
+
+TEST_P(ConsoleWidth, ANarrowConsoleIsRefusedUnlessTheCheckIsOff) {
+  const Width& c = GetParam();
+  Player player(windows_game(*build_, c.arguments, c.columns), true);
+  if (c.starts) {
+    ASSERT_TRUE(player.answer(RULES_QUESTION, "н", WINE_START));
+  }
+  const Player::Ending end = player.wait_end();
+  EXPECT_TRUE(end.status.exited_with(0)) << end.status.describe();
+  if (c.starts) {
+    EXPECT_EQ(last_text(player.screen()), std::string(FAREWELL)) << player.screen().dump();
+    EXPECT_EQ(player.game().errors(), "");
+  } else {
+    EXPECT_EQ(player.game().errors(), TOO_NARROW);
+    EXPECT_EQ(last_text(player.screen()), std::nullopt) << player.screen().dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, ConsoleWidth,
+                         ::testing::Values(Width{"Narrow", 38, {}, false},
+                                           Width{"WideEnough", 39, {}, true},
+                                           Width{"NarrowWithTheCheckOff", 38, {"-S"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Help
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+TEST_F(WindowsConsole, HelpAndVersionReadAsOnLinux) {
+  for (const std::string flag : {"--help", "--version"}) {
+    SCOPED_TRACE(flag);
+    Launch linux_launch = game_with(std::nullopt, 80, {flag});
+    linux_launch.settings_source.clear();
+    const PipedRun on_linux = run_piped(linux_launch, EXIT);
+    ASSERT_TRUE(on_linux.status.exited_with(0)) << on_linux.status.describe();
+
+    // Wide enough for the longest path, so that each line is one row.
+    Player player(windows_game(*build_, {flag}, 160, 40), true);
+    const Player::Ending end = player.wait_end();
+    EXPECT_TRUE(end.status.exited_with(0)) << end.status.describe();
+    EXPECT_EQ(player.game().errors(), "");
+    const std::vector<std::string> expected = lines_of(on_linux.output);
+    const ScreenModel& screen = player.screen();
+    ASSERT_LT(expected.size(), static_cast<std::size_t>(screen.rows()));
+    for (std::size_t line = 0; line < expected.size(); ++line) {
+      const std::string shown = screen.row(static_cast<int>(line));
+      const std::size_t path = expected[line].find(" /");
+      if (path == std::string::npos) {
+        EXPECT_EQ(shown, expected[line]) << screen.dump();
+        continue;
+      }
+      // The lines that name files name them as Windows does.
+      const std::string before = expected[line].substr(0, path + 1);
+      const std::string file =
+          std::filesystem::path(expected[line].substr(path + 1)).filename().string();
+      EXPECT_TRUE(shown.starts_with(before + "Z:\\")) << shown;
+      EXPECT_TRUE(shown.ends_with("\\" + file)) << shown;
+      if (file == "settings.json") {
+        EXPECT_EQ(shown, before + on_drive_z(player.game().data().settings_path())) << shown;
+      }
+    }
+    for (int row = static_cast<int>(expected.size()); row < screen.rows(); ++row) {
+      EXPECT_EQ(screen.row(row), "") << screen.dump();
+    }
   }
 }
 

@@ -186,8 +186,8 @@ bool Viewer::wait_until(const std::function<bool(const ScreenModel&)>& shown,
 }
 
 bool Viewer::wait_for_prompt(std::string_view prompt, std::chrono::milliseconds timeout) {
-  return wait_until([&](const ScreenModel& screen) { return screen.before_cursor().ends_with(prompt); },
-                    timeout);
+  return wait_until(
+      [&](const ScreenModel& screen) { return screen.before_cursor().ends_with(prompt); }, timeout);
 }
 
 }  // namespace e2e
