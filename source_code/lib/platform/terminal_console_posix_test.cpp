@@ -71,12 +71,16 @@ TEST(PosixConsole, RedirectedInputIsSplitIntoLinesWithoutTheirEnds) {
 
 TEST(PosixConsole, PausesLastTheirTime) {
   const std::unique_ptr<Console> console = make_terminal_console();
+  // Pauses in a row keep one beat, each from the end of the one before, so they are timed
+  // together.
+  const auto start = std::chrono::steady_clock::now();
+  double due = 0;
   for (double seconds : {0.0, 0.05, 0.3}) {
-    const auto start = std::chrono::steady_clock::now();
     console->pause(seconds);
+    due += seconds;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took.count(), seconds) << seconds;
-    EXPECT_LT(took.count(), seconds + 1.0) << seconds;
+    EXPECT_GE(took.count(), due) << seconds;
+    EXPECT_LT(took.count(), due + 1.0) << seconds;
   }
 }
 

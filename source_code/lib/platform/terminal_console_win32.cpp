@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "lib/platform/console_attributes.hpp"
 #include "lib/platform/io_win32.hpp"
 #include "lib/platform/line_buffer.hpp"
 #include "lib/platform/pause_schedule.hpp"
@@ -68,27 +69,25 @@ struct Stream {
   bool is_console = false;
 };
 
-void write_to(const Stream& stream, std::string_view text) {
-  if (stream.is_console) {
-    // The console takes UTF-16 whatever its code page is.
-    const std::wstring wide = to_wide(text);
-    std::wstring_view rest = wide;
-    while (!rest.empty()) {
-      DWORD written = 0;
-      if (!WriteConsoleW(stream.handle, rest.data(), static_cast<DWORD>(rest.size()), &written,
-                         nullptr)) {
-        fail("WriteConsoleW");
-      }
-      rest.remove_prefix(written);
+/// The console takes UTF-16 whatever its code page is.
+void write_wide(HANDLE console, std::string_view text) {
+  const std::wstring wide = to_wide(platform::with_carriage_returns(text));
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    DWORD written = 0;
+    if (!WriteConsoleW(console, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr)) {
+      fail("WriteConsoleW");
     }
-    return;
+    rest.remove_prefix(written);
   }
-  // Pipes and files get the UTF-8 bytes as they are. Nothing is buffered on this side, so there
-  // is nothing to flush.
+}
+
+/// Pipes and files get the UTF-8 bytes as they are. Nothing is buffered on this side, so there
+/// is nothing to flush.
+void write_bytes(HANDLE file, std::string_view text) {
   while (!text.empty()) {
     DWORD written = 0;
-    if (!WriteFile(stream.handle, text.data(), static_cast<DWORD>(text.size()), &written,
-                   nullptr)) {
+    if (!WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
       fail("WriteFile");
     }
     text.remove_prefix(written);
@@ -113,6 +112,10 @@ class WindowsConsole : public Console {
       SetConsoleOutputCP(CP_UTF8);
     }
     timer_ = CreateWaitableTimerExW(nullptr, nullptr, HIGH_RESOLUTION_TIMER, TIMER_ALL_ACCESS);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (output_.is_console && GetConsoleScreenBufferInfo(output_.handle, &info)) {
+      normal_ = attribute_ = info.wAttributes;
+    }
   }
 
   ~WindowsConsole() override {
@@ -123,6 +126,7 @@ class WindowsConsole : public Console {
       SetConsoleMode(input_.handle, input_.mode);
     }
     if (output_.is_console) {
+      SetConsoleTextAttribute(output_.handle, normal_);
       SetConsoleMode(output_.handle, output_.mode);
     }
     if (input_code_page_ != 0) {
@@ -151,7 +155,8 @@ class WindowsConsole : public Console {
         if (line->ends_with('\r')) {
           line->pop_back();
         }
-        if (input_.is_console && *line == END_OF_INPUT) {
+        // Ctrl+Z at the start of a line, then Enter, is how a console ends its input.
+        if (input_.is_console && line->starts_with(END_OF_INPUT)) {
           ended_ = true;
           return std::nullopt;
         }
@@ -214,13 +219,43 @@ class WindowsConsole : public Console {
     return std::uniform_int_distribution<int>(low, high)(random_);
   }
 
+  /// Colours go to the console as attributes, which every Windows console shows, so only the
+  /// wrap at the end of a line needs switching: delayed, as on a terminal, so that a line as
+  /// wide as the window leaves the cursor on its own row until the next character comes.
+  /// Consoles before Windows 10 refuse the two flags and keep their immediate wrap.
   bool enable_ansi() override {
-    DWORD mode = 0;
-    return GetConsoleMode(output_.handle, &mode) &&
-           SetConsoleMode(output_.handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    if (!output_.is_console) {
+      return false;
+    }
+    if (!SetConsoleMode(output_.handle, output_.mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                            DISABLE_NEWLINE_AUTO_RETURN)) {
+      SetConsoleMode(output_.handle, output_.mode | DISABLE_NEWLINE_AUTO_RETURN);
+    }
+    return true;
   }
 
  private:
+  /// The game's colours reach a console as attributes: a console that took the escape
+  /// sequences as they are would show them as characters where it has no terminal emulation
+  /// (before Windows 10, with the legacy console switched on, or under Wine), and count them
+  /// as cells of the line.
+  void write_to(const Stream& stream, std::string_view text) {
+    if (!stream.is_console) {
+      write_bytes(stream.handle, text);
+      return;
+    }
+    for (const platform::Piece& piece : platform::split_sgr(text)) {
+      if (!piece.is_sgr) {
+        write_wide(stream.handle, piece.text);
+        continue;
+      }
+      const platform::Attribute next = platform::apply_sgr(attribute_, normal_, piece.text);
+      if (next != attribute_ && SetConsoleTextAttribute(stream.handle, next)) {
+        attribute_ = next;
+      }
+    }
+  }
+
   void read_console() {
     wchar_t buffer[4096];
     DWORD count = 0;
@@ -229,11 +264,13 @@ class WindowsConsole : public Console {
     check_interrupt();
     // Ctrl+C ends the read with nothing in it, sometimes before the handler has run: it must
     // never count as an empty answer.
-    if (!read && GetLastError() != ERROR_OPERATION_ABORTED) {
-      fail("ReadConsoleW");
-    }
-    if (!read || count == 0) {
+    if ((!read && GetLastError() == ERROR_OPERATION_ABORTED) || (read && count == 0)) {
       throw Interrupted();
+    }
+    // Any other failure is a console that has gone away: nothing more will come from it.
+    if (!read) {
+      lines_.close();
+      return;
     }
     std::wstring text = std::exchange(high_surrogate_, std::wstring());
     text.append(buffer, count);
@@ -268,6 +305,9 @@ class WindowsConsole : public Console {
   LineBuffer lines_;
   PauseSchedule schedule_;
   std::wstring high_surrogate_;
+  /// What the console's attribute was at start, and is now; both streams share one screen.
+  platform::Attribute normal_ = 0x07;
+  platform::Attribute attribute_ = 0x07;
   bool ended_ = false;
   std::mt19937 random_;
 };

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the game linked statically, so that it runs on any x86-64 Linux distribution, runs
+# every test against that build, unit and end-to-end, and packs
+# build-static/zvezdolov-VERSION-linux-x86_64.tar.gz. Installs what is missing first.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/deps.sh"
+source "$root/tools/archive.sh"
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" file
+build=$root/build-static
+jobs=$(nproc)
+
+die() {
+  echo "linux.sh: $*" >&2
+  exit 1
+}
+
+echo "== static build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZVEZDOLOV_STATIC=ON >/dev/null
+cmake --build "$build" -j"$jobs"
+file -b "$build/zvezdolov" | grep -q "statically linked" ||
+  die "the game is not statically linked: $(file -b "$build/zvezdolov")"
+
+echo "== every test against it"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+echo "== archive"
+stripped=$build/package/zvezdolov
+mkdir -p "$(dirname "$stripped")"
+strip -o "$stripped" "$build/zvezdolov"
+name=zvezdolov-$(project_version "$build")-linux-x86_64
+archive=$(pack_archive "$stripped" "$name" "$build")
+
+# The unpacked copy must start from its own folder, wherever that is, and find its settings
+# there: with no terminal it says so and ends with status 0, leaving the settings as they were.
+check=$(mktemp -d)
+tar -xzf "$archive" -C "$check"
+for file in zvezdolov settings.json readme.txt zvezdolov.6; do
+  [ -f "$check/$name/$file" ] || die "$file is missing from $archive"
+done
+help=$(env -u ZVEZDOLOV_DATA_DIR "$check/$name/zvezdolov" --help)
+grep -qF "$check/$name/settings.json" <<<"$help" || die "the unpacked game does not use its own settings"
+status=0
+err=$(cd / && env -u ZVEZDOLOV_DATA_DIR "$check/$name/zvezdolov" </dev/null 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 0 ] && [ "$err" = "Хмм, кажется, здесь нельзя запустить эту игру..." ] ||
+  die "the unpacked game ended with status $status: $err"
+cmp -s "$check/$name/settings.json" "$root/data/settings.json" || die "the settings changed"
+rm -rf "$check"
+echo "$(basename "$archive"): static executable, settings.json, readme.txt, zvezdolov.6"
