@@ -11,6 +11,7 @@
 
 #include "pty_session.hpp"
 #include "screen.hpp"
+#include "vterm_screen.hpp"
 
 namespace {
 
@@ -289,7 +290,10 @@ void PrintTo(const Answer& answer, std::ostream* out) {
 class RoundVerdict : public ::testing::TestWithParam<Answer> {};
 
 TEST_P(RoundVerdict, AgreesWithTheCupsOnScreenAndDecliningSaysFarewell) {
-  e2e::PtySession game(game_with(settings_json({.simple_symbols = true})));
+  e2e::Launch launch = game_with(settings_json({.simple_symbols = true}));
+  // The answer's echo ends its line on screen, as for a player.
+  launch.echo = true;
+  e2e::PtySession game(launch);
   start_rounds(game);
   const std::optional<Tracked> round = watch_round(game);
   ASSERT_TRUE(round);
@@ -299,6 +303,20 @@ TEST_P(RoundVerdict, AgreesWithTheCupsOnScreenAndDecliningSaysFarewell) {
   const int answer = GetParam().right ? round->star_cup : wrong_cup(round->star_cup);
   ASSERT_TRUE(game.send(std::to_string(answer) + "\n"));
   ASSERT_TRUE(game.wait_for(CONTINUE, EXIT)) << tail(game.output());
+  ScreenModel screen(24, 80);
+  screen.feed(game.output());
+  const std::vector<std::string> rows = screen.text();
+  const auto bar = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+    return row.find("Вы выиграли") != row.npos || row.find("Вы проиграли") != row.npos;
+  });
+  ASSERT_NE(bar, rows.end()) << screen.dump();
+  // The verdict's background fills its whole row, green or red, and ends with it.
+  const int bar_row = static_cast<int>(bar - rows.begin());
+  EXPECT_EQ(screen.background(bar_row), std::string(80, GetParam().right ? '2' : '1'))
+      << screen.dump();
+  for (int row = bar_row + 1; row < screen.rows(); ++row) {
+    EXPECT_EQ(screen.background(row), std::string(80, '.')) << screen.dump();
+  }
   const std::string shown = without_colour(game.output());
   if (GetParam().right) {
     EXPECT_NE(shown.find("Вы выиграли!)) Счёт 1:0"), std::string::npos) << tail(shown);
