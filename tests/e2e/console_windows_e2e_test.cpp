@@ -93,7 +93,9 @@ Launch windows_game(const WindowsBuild& build, std::vector<std::string> argument
 }
 
 /// The game in the pseudo-terminal with its screen beside it. Under Wine every key waits until
-/// Wine's console reads the terminal byte by byte: keys typed earlier reach the game mangled.
+/// Wine's console reads the terminal byte by byte: keys typed earlier reach the game mangled,
+/// where a Windows console would keep them for the game's first read. Enter is "\r", as a
+/// console's Enter key gives.
 class Player {
  public:
   Player(const Launch& launch, bool under_wine)
@@ -215,10 +217,11 @@ struct Followed {
 };
 
 /// Reads the round from its frames: first the star in place of one cup, then the cups at rest;
-/// each exchange is a run of moving frames that ends with the cups at rest again. The kinds
-/// differ in where the moving cups meet, in cells from the left cup at rest: the middle and
-/// right cups at 9, the left and middle ones at 3, the outer ones both pass the middle one at 6
-/// (source_code/lib/frames.cpp).
+/// each exchange is a run of moving frames that ends with the cups at rest again. The kinds are
+/// told apart by the cup that stays at rest while the other two move (source_code/lib/frames.cpp):
+/// the left one while the middle and right cups meet at cell 9 from it, the right one while the
+/// left and middle ones meet at cell 3, the middle one while the outer ones both pass it at
+/// cell 6. A frame drawn only in part may show two cups at rest; it tells nothing.
 std::optional<Followed> follow_the_star(const std::vector<std::string>& frames,
                                         std::string& trouble) {
   const auto fail = [&](std::string why) {
@@ -233,49 +236,49 @@ std::optional<Followed> follow_the_star(const std::vector<std::string>& frames,
       frames[1].find('*') != std::string::npos) {
     return fail("the second frame is not the three cups at rest");
   }
-  const int left = rest[0];
   if (*symbol_cells(frames[0]) != rest ||
       std::count(frames[0].begin(), frames[0].end(), '*') != 1) {
     return fail("the first frame is not the star in place of one cup");
   }
+  const int left = rest[0];
   int star = static_cast<int>(frames[0].find('*') - static_cast<std::size_t>(left)) / 6;
 
-  struct Kind {
-    std::vector<int> meeting;
-    std::array<int, 2> exchanged;
-  };
-  const std::array<Kind, 3> kinds = {
-      {{{left, left + 9}, {1, 2}}, {{left + 3, left + 12}, {0, 1}}, {{left + 6}, {0, 2}}}};
+  /// For the cup that stays, 0 to 2 from the left, the two cups that change places.
+  constexpr std::array<std::array<int, 2>, 3> EXCHANGED = {{{1, 2}, {0, 2}, {0, 1}}};
   Followed followed;
-  std::set<std::size_t> seen;
+  std::set<int> staying;
   for (std::size_t at = 2; at < frames.size(); ++at) {
     const std::vector<int> cells = *symbol_cells(frames[at]);
     if (cells == rest) {
-      if (seen.size() != 1) {
-        return fail("exchange " + std::to_string(followed.exchanges + 1) + " ending at frame " +
-                    std::to_string(at + 1) + " shows the meeting of " +
-                    std::to_string(seen.size()) + " kinds");
+      if (staying.size() != 1) {
+        return fail("exchange " + std::to_string(followed.exchanges + 1) + ", ending at frame " +
+                    std::to_string(at + 1) + ", has " + std::to_string(staying.size()) +
+                    " cups staying at rest");
       }
-      const Kind& kind = kinds[*seen.begin()];
-      if (star == kind.exchanged[0]) {
-        star = kind.exchanged[1];
-      } else if (star == kind.exchanged[1]) {
-        star = kind.exchanged[0];
+      const std::array<int, 2>& exchanged = EXCHANGED[static_cast<std::size_t>(*staying.begin())];
+      if (star == exchanged[0]) {
+        star = exchanged[1];
+      } else if (star == exchanged[1]) {
+        star = exchanged[0];
       }
       ++followed.exchanges;
-      seen.clear();
+      staying.clear();
       continue;
     }
     if (frames[at].find('*') != std::string::npos) {
       return fail("the star shows again at frame " + std::to_string(at + 1));
     }
-    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
-      if (cells == kinds[kind].meeting) {
-        seen.insert(kind);
+    std::vector<int> at_rest;
+    for (int cup = 0; cup < 3; ++cup) {
+      if (std::find(cells.begin(), cells.end(), left + 6 * cup) != cells.end()) {
+        at_rest.push_back(cup);
       }
     }
+    if (at_rest.size() == 1) {
+      staying.insert(at_rest.front());
+    }
   }
-  if (!seen.empty() || frames.back() != frames[1]) {
+  if (!staying.empty() || frames.back() != frames[1]) {
     return fail("the last exchange does not end with the cups at rest");
   }
   followed.star_cup = star + 1;
@@ -357,6 +360,9 @@ void play_scenario(const Launch& launch, bool under_wine, Scenario& played) {
   ASSERT_TRUE(player.type(std::to_string(played.answer) + std::string(ENTER)));
   ASSERT_TRUE(player.shows_prompt(CONTINUE));
   keep("verdict");
+  EXPECT_EQ(rows_with(player.screen(), "Вы выиграли!)) Счёт 1:0"), 1u)
+      << "the cups on screen led to the wrong one:\n"
+      << listed(recorder.frames()) << player.screen().dump();
   ASSERT_TRUE(player.type("н" + std::string(ENTER)));
   const Player::Ending end = player.wait_end();
   EXPECT_TRUE(end.status.exited_with(0)) << end.status.describe();

@@ -481,7 +481,7 @@ bool PtySession::wait_until(const std::function<bool()>& done, milliseconds time
 
 bool PtySession::wait_for_non_canonical(milliseconds timeout) {
   const Clock::time_point deadline = Clock::now() + timeout;
-  // The mode changes without a sound on the master side, so it is looked at between short waits.
+  // Nothing on the master side tells of a change of mode, so it is looked at between short waits.
   constexpr milliseconds LOOK_AGAIN(10);
   while (child_->open(0)) {
     termios mode{};
