@@ -165,9 +165,9 @@ check_game "$check/Звездолов" "" "$check/Звездолов/settings.js
 
 step "the game on a console under Wine"
 host=$root/build
-if [ ! -f "$host/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+# Configured as tools/test.sh does, and again each time, so that a build folder made before the
+# console tests existed learns of them.
+cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$host" --target zvezdolov zvezdolov_e2e_windows -j"$jobs"
 # One server for all the runs, started outside any pseudo-terminal: a server started by a game
 # would hold that game's terminal open after it ends, and each game would start Wine cold.
