@@ -156,7 +156,7 @@ void replace_file(const std::filesystem::path& target, std::string_view contents
   const mode_t mode = ::stat(destination.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
   ::fchmod(temporary.fd(), mode);
   write_all(temporary.fd(), contents);
-  if (::fsync(temporary.fd()) != 0) {
+  if (!flush_to_disk(temporary.fd())) {
     fail("fsync");
   }
   temporary.close();

@@ -1,5 +1,8 @@
 #include "lib/platform/posix_extensions.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -67,6 +70,17 @@ void tighten_timer_slack() {
   // over the frames of a round.
   ::prctl(PR_SET_TIMERSLACK, 1UL);
 #endif
+}
+
+bool flush_to_disk(int fd) {
+#if ZVEZDOLOV_HAVE_F_FULLFSYNC
+  // On macOS fsync only hands the data to the drive, which may keep it in its cache through a
+  // power cut; F_FULLFSYNC waits until it is written. Some file systems refuse it.
+  if (::fcntl(fd, F_FULLFSYNC) == 0) {
+    return true;
+  }
+#endif
+  return ::fsync(fd) == 0;
 }
 
 }  // namespace lib::platform

@@ -14,4 +14,7 @@ std::optional<std::filesystem::path> system_executable_path();
 /// Asks the kernel to end pauses on time, where it lets a program ask.
 void tighten_timer_slack();
 
+/// Writes what the file holds through to the disk; false, with errno set, when that fails.
+bool flush_to_disk(int fd);
+
 }  // namespace lib::platform
