@@ -12,6 +12,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
+source "$root/tools/cross.sh"
 build=$root/build-win
 deps=$build/_deps
 prefix=$deps/prefix
@@ -37,60 +38,14 @@ step "packages"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-posix wine64 googletest
 mkdir -p "$deps" "$prefix"
 
-# utf8proc has no Windows build in Debian: its source package is built here instead.
-utf8proc_source() {
-  find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name 'utf8proc-*' 2>/dev/null | head -n 1
-}
-
-add_source_entry() {
-  local suite uri keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  uri=$({ grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
-          grep -hs '^deb ' /etc/apt/sources.list | awk '{print $2}'; } |
-        grep -v -- '-security' | grep -m 1 debian || echo http://deb.debian.org/debian)
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "Adding the source entry for $suite from $uri" >&2
-  {
-    echo "Types: deb-src"
-    echo "URIs: $uri"
-    echo "Suites: $suite"
-    echo "Components: main"
-    if [ -f "$keyring" ]; then
-      echo "Signed-By: $keyring"
-    fi
-  } | "${sudo[@]}" tee /etc/apt/sources.list.d/zvezdolov-deb-src.sources >/dev/null
-  "${sudo[@]}" apt-get update -qq
-}
-
-if [ -z "$(utf8proc_source)" ]; then
-  step "utf8proc source"
-  apt-cache showsrc utf8proc 2>/dev/null | grep -q '^Package: utf8proc' || add_source_entry
-  rm -rf "$deps/src"
-  mkdir -p "$deps/src"
-  (cd "$deps/src" && quietly apt-get source -qq utf8proc)
-  [ -n "$(utf8proc_source)" ] || die "apt-get source utf8proc left no source folder"
-fi
-
 step "libraries for Windows"
 cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix")
-quietly cmake -S "$(utf8proc_source)" -B "$deps/utf8proc" "${cross[@]}" -DBUILD_SHARED_LIBS=OFF \
-  -DUTF8PROC_ENABLE_TESTING=OFF
-quietly cmake --build "$deps/utf8proc" --target install -j"$jobs"
-# Its pkg-config file is written for the DLL; the static library wants UTF8PROC_STATIC instead.
-sed -i 's/-DUTF8PROC_EXPORTS/-DUTF8PROC_STATIC/' "$prefix/lib/pkgconfig/libutf8proc.pc"
-
-quietly cmake -S /usr/src/googletest -B "$deps/googletest" "${cross[@]}" -DBUILD_GMOCK=OFF \
-  -DINSTALL_GTEST=ON
-quietly cmake --build "$deps/googletest" --target install -j"$jobs"
-
-# nlohmann-json is headers only: its headers and CMake files serve any target as they are. They
-# are copied so that the cross build never sees the rest of the host's /usr/include.
-rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
-mkdir -p "$prefix/include" "$prefix/share/cmake"
-cp -a /usr/include/nlohmann "$prefix/include/"
-cp -a /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+# utf8proc and GoogleTest have no Windows builds in Debian: their sources are built here instead.
+utf8proc=$(utf8proc_source "$deps")
+build_utf8proc "$utf8proc" "$deps/utf8proc" "${cross[@]}"
+build_googletest "$deps/googletest" "${cross[@]}"
+copy_nlohmann_json "$prefix"
 
 step "game and unit tests for Windows"
 wine=$(dpkg -L wine64 | grep -m 1 '/wine64$') || die "wine64 has no wine64 launcher"
