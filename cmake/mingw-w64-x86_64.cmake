@@ -14,21 +14,4 @@ set(CMAKE_RC_COMPILER ${ZVEZDOLOV_TRIPLE}-windres)
 
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/${ZVEZDOLOV_TRIPLE})
 list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The host's pkg-config would otherwise hand out Linux libraries and their /usr/include. Checks
-# of the compiler read this file again without the caller's root path: they must not narrow the
-# search that the project itself sets up.
-get_property(ZVEZDOLOV_IN_TRY_COMPILE GLOBAL PROPERTY IN_TRY_COMPILE)
-if(NOT ZVEZDOLOV_IN_TRY_COMPILE)
-  set(ZVEZDOLOV_PKG_CONFIG_DIRS "")
-  foreach(root IN LISTS CMAKE_FIND_ROOT_PATH)
-    list(APPEND ZVEZDOLOV_PKG_CONFIG_DIRS ${root}/lib/pkgconfig ${root}/share/pkgconfig)
-  endforeach()
-  string(REPLACE ";" ":" ZVEZDOLOV_PKG_CONFIG_DIRS "${ZVEZDOLOV_PKG_CONFIG_DIRS}")
-  set(ENV{PKG_CONFIG_LIBDIR} "${ZVEZDOLOV_PKG_CONFIG_DIRS}")
-  set(ENV{PKG_CONFIG_PATH} "")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/cross-find-root.cmake)

@@ -1,6 +1,22 @@
 # Sourced by the cross-build scripts (windows.sh, macos.sh): the libraries the game and its
 # unit tests need, built for another system from Debian's sources and installed under one prefix.
-# Expects $jobs, and the functions step, die and quietly of the script that sources it.
+# Expects $jobs, and $deps, the folder of what the script builds besides the game.
+
+step() { echo "== $*"; }
+
+die() {
+  echo "$(basename "$0"): $*" >&2
+  exit 1
+}
+
+# Runs a command with its output in a log that is shown only when it fails.
+quietly() {
+  local log=$deps/last-step.log
+  if ! "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    die "failed: $*"
+  fi
+}
 
 # Debian's source of utf8proc, fetched into DIR/src when it is not there yet; prints its folder.
 # apt-get source needs a deb-src entry: one for the machine's suite is added when none serves.

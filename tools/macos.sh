@@ -25,19 +25,6 @@ zig_integrity=sha512-vSvmVIT07AXIGsxn5e/iLJnHjfF26q2v9X4Q27HAnHLKzlVNhNUdXbi+Odz
 # The oldest macOS the game is built for; Zig 0.11 has the headers of macOS 11 to 13.
 macos=11.0
 
-step() { echo "== $*"; }
-die() {
-  echo "macos.sh: $*" >&2
-  exit 1
-}
-quietly() {
-  local log=$deps/last-step.log
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    die "failed: $*"
-  fi
-}
-
 step "packages"
 install_missing cmake make pkg-config dpkg-dev nlohmann-json3-dev googletest llvm-14 openssl \
   python3

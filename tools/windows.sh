@@ -19,21 +19,6 @@ prefix=$deps/prefix
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 
-step() { echo "== $*"; }
-die() {
-  echo "windows.sh: $*" >&2
-  exit 1
-}
-
-# Runs a command with its output in a log that is shown only when it fails.
-quietly() {
-  local log=$deps/last-step.log
-  if ! "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    die "failed: $*"
-  fi
-}
-
 step "packages"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-posix wine64 googletest
 mkdir -p "$deps" "$prefix"
