@@ -33,18 +33,20 @@ set(faults "")
 foreach(file IN LISTS files)
   layer_of("${file}" rank name)
   get_filename_component(dir "${file}" DIRECTORY)
-  file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" included
+      "${line}")
     if(included MATCHES "(^|/)\\.\\.(/|$)")
       string(APPEND faults "\n  ${file}: \"${included}\": include from the source root instead")
       continue()
     endif()
-    # Headers of the game are named from the source root, or from the including file's folder.
-    if(EXISTS "${ROOT}/${included}")
-      set(target "${included}")
-    elseif(dir AND EXISTS "${ROOT}/${dir}/${included}")
+    # A header of the game, looked for as the compiler does: in the including file's folder
+    # first, then from the source root, which every layer has on its include path.
+    if(dir AND EXISTS "${ROOT}/${dir}/${included}")
       set(target "${dir}/${included}")
+    elseif(EXISTS "${ROOT}/${included}")
+      set(target "${included}")
     else()
       continue()  # not the game's own: the tests' support or a library
     endif()

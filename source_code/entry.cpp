@@ -33,8 +33,8 @@ void play(lib::Console& console) {
     console.write_error(TOO_NARROW);
     return;
   }
-  if (!console.enable_ansi()) {
-    console.write_error(NO_ANSI);
+  if (!console.prepare_screen()) {
+    console.write_error(OLD_CONSOLE);
   }
   if (!opening(console, size)) {
     return;

@@ -9,9 +9,9 @@ inline constexpr std::string_view CANNOT_RUN = "Хмм, кажется, здес
 inline constexpr std::string_view TOO_NARROW =
     "Ширина консоли уж слишком мала, сделайте её пошире (или поставьте флаг -S или "
     "--no-check-size для снятия проверки на размер консоли)\n";
-inline constexpr std::string_view NO_ANSI =
-    "Эта консоль не умеет показывать цвета: нужна Windows 10 или новее либо Windows Terminal "
-    "(цвета можно отключить в настройках, пункт 4, или флагом -c)\n";
+inline constexpr std::string_view OLD_CONSOLE =
+    "Эта консоль переносит строки на всю ширину окна раньше времени, и экран игры может "
+    "съехать: нужна Windows 10 или новее либо Windows Terminal\n";
 
 /// Checks the console and runs the game until the player stops, the input ends, Ctrl+C is
 /// pressed or the system fails; the exit status, always 0.

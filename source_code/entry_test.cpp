@@ -131,28 +131,16 @@ TEST_F(EntryTest, ASystemFailureEndsTheGameWithItsMessage) {
   EXPECT_EQ(console_.err, CANNOT_RUN);
 }
 
-TEST_F(EntryTest, TheConsoleIsAskedForColoursOnceAndWindowsSaysWhenItCannot) {
-  using System = lib::FakeConsole::System;
-  struct Case {
-    std::string name;
-    System system;
-    bool available;
-    std::string err;
-  };
-  const Case cases[] = {
-      {"Windows with colours", System::windows, true, ""},
-      {"Windows without colours", System::windows, false, std::string(NO_ANSI)},
-      {"a POSIX terminal", System::posix, false, ""},
-  };
-  for (const Case& c : cases) {
+TEST_F(EntryTest, TheScreenIsPreparedOnceAndAConsoleThatCannotBeIsNamed) {
+  for (bool ready : {true, false}) {
     start_playing();
-    console_.system = c.system;
-    console_.ansi_available = c.available;
+    console_.screen_ready = ready;
     round({"1", "н"});
     EXPECT_EQ(main(console_), 0);
-    EXPECT_EQ(console_.ansi_requests, 1) << c.name;
-    EXPECT_EQ(console_.err, c.err) << c.name;
-    EXPECT_TRUE(console_.out.ends_with("Ну, тогда до встречи)")) << c.name;
+    EXPECT_EQ(console_.screen_requests, 1) << ready;
+    // The game goes on all the same: the screen is only less tidy.
+    EXPECT_EQ(console_.err, ready ? "" : std::string(OLD_CONSOLE)) << ready;
+    EXPECT_TRUE(console_.out.ends_with("Ну, тогда до встречи)")) << ready;
   }
 }
 

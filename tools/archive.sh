@@ -1,7 +1,8 @@
 # Sourced by the build scripts: packs a portable copy of the game.
 #   pack_archive EXECUTABLE NAME OUTDIR
 # makes OUTDIR/NAME.tar.gz holding one folder NAME with the executable, settings.json,
-# readme.txt and the manual page; the game finds its settings beside itself there.
+# readme.txt and the manual page; the game finds its settings beside itself there. Prints the
+# archive's path; fails unless the archive holds all four.
 pack_archive() {
   local executable=$1 name=$2 outdir=$3
   local staging
@@ -12,6 +13,14 @@ pack_archive() {
   rm -f "$outdir/$name.tar.gz"
   (cd "$staging" && tar --owner=0 --group=0 --numeric-owner -czf "$outdir/$name.tar.gz" "$name")
   rm -rf "$staging"
+  local listing file
+  listing=$(tar -tzf "$outdir/$name.tar.gz")
+  for file in "$(basename "$executable")" settings.json readme.txt zvezdolov.6; do
+    grep -qx "$name/$file" <<<"$listing" || {
+      echo "$outdir/$name.tar.gz holds no $file" >&2
+      return 1
+    }
+  done
   echo "$outdir/$name.tar.gz"
 }
 

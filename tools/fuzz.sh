@@ -13,10 +13,12 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Rel
   -DZVEZDOLOV_FUZZ=ON -DZVEZDOLOV_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-# Every target the build made; each has its seeds in fuzz/corpus/<target>.
-targets=$(cd "$build/fuzz" && ls fuzz_* | sed 's/^fuzz_//')
-[ -n "$targets" ] || { echo "no fuzz targets were built" >&2; exit 1; }
+# Every NAME_fuzz.cpp of the sources, as the build makes them (an older build folder may hold
+# targets that are gone); each has its seeds in fuzz/corpus/NAME.
+targets=$(find "$root/source_code" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/_fuzz\.cpp$//' | sort)
+[ -n "$targets" ] || { echo "no fuzz targets in the sources" >&2; exit 1; }
 for target in $targets; do
+  [ -d "$root/fuzz/corpus/$target" ] || { echo "fuzz_$target has no seeds in fuzz/corpus/$target" >&2; exit 1; }
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/crashes"
   log="$build/fuzz_$target.log"

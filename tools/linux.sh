@@ -3,6 +3,8 @@
 # every test against that build, unit and end-to-end, and packs
 # build-static/zvezdolov-VERSION-linux-x86_64.tar.gz. Installs what is missing first.
 set -euo pipefail
+# A failure inside $(...) ends the script too.
+shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
 source "$root/tools/archive.sh"

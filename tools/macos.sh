@@ -11,6 +11,8 @@
 # installed globally. Everything else the script makes stays under build-macos/ too, and a
 # second run reuses it (the first builds Zig's libc++ for each target and takes minutes).
 set -euo pipefail
+# A failure inside $(...) ends the script too.
+shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
 source "$root/tools/cross.sh"

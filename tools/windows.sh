@@ -2,14 +2,16 @@
 # Cross-builds the game and its unit tests for 64-bit Windows on Debian and runs them under
 # Wine: the unit tests once as a whole, the game with its output piped, where it must say that
 # it cannot run there, and the game on a console (a pseudo-terminal), where the end-to-end tests
-# built in the Linux build (build/, configured here when missing) read its screens and compare
-# them with the Linux game's. Installs what is missing first. Needs no standard input; exits
+# built in the Linux build (build/, configured here as tools/test.sh does) read its screens and
+# compare them with the Linux game's. Installs what is missing first. Needs no standard input; exits
 # non-zero on any failure.
 #
 # Everything for Windows goes into build-win/: the game and the tests (zvezdolov.exe,
 # zvezdolov_tests.exe), and under build-win/_deps the Windows builds of the libraries, the sources
 # they come from and the Wine prefix.
 set -euo pipefail
+# A failure inside $(...) ends the script too.
+shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
 source "$root/tools/cross.sh"
@@ -112,8 +114,10 @@ cmake --build "$host" --target zvezdolov zvezdolov_e2e_windows -j"$jobs"
 # One server for all the runs, started outside any pseudo-terminal: a server started by a game
 # would hold that game's terminal open after it ends, and each game would start Wine cold.
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wineserver" -p </dev/null >/dev/null 2>&1
-"$wine" cmd /c exit </dev/null >/dev/null 2>&1
+# The server of the runs before must be gone first: a second one refuses to start.
+"$wineserver" -w
+"$wineserver" -p </dev/null >/dev/null 2>&1 || die "wineserver -p did not start a server"
+"$wine" cmd /c exit </dev/null >/dev/null 2>&1 || die "Wine did not start"
 ZVEZDOLOV_WINDOWS_EXE=$build/zvezdolov.exe ZVEZDOLOV_WINE=$wine \
   "$host/tests/zvezdolov_e2e_windows" </dev/null
 "$wineserver" -k

@@ -24,8 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lib::Settings::get_check_size();
   lib::Settings::get_animation();
   lib::Settings::get_color();
-  if (const std::optional<double> speed = lib::Settings::get_speed();
-      speed && lib::DIFFICULT::get_level(*speed) == nullptr) {
+  // The stored level names none, so a pause in force must come from a flag, and the menu must
+  // be able to name its level.
+  const std::optional<double> speed = lib::Settings::get_speed();
+  const bool flagged = lib::args({"-H", "--super-hard"}) || lib::args({"-h", "--hard"}) ||
+                       lib::args({"-e", "--easy"}) || lib::args({"-E", "--super-easy"});
+  if (speed.has_value() != flagged || (speed && lib::DIFFICULT::get_level(*speed) == nullptr)) {
     std::abort();
   }
   return 0;

@@ -77,9 +77,9 @@ int FakeConsole::random_int(int low, int high) {
   return value;
 }
 
-bool FakeConsole::enable_ansi() {
-  ++ansi_requests;
-  return system == System::posix || ansi_available;
+bool FakeConsole::prepare_screen() {
+  ++screen_requests;
+  return screen_ready;
 }
 
 }  // namespace lib

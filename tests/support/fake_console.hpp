@@ -17,8 +17,7 @@ class FakeConsole : public Console {
   /// An answer that stands for Ctrl+C pressed at that prompt.
   static inline const std::string CTRL_C = "\x03";
 
-  /// The system whose console this one plays: it decides the clear-screen command and whether
-  /// colours need asking for.
+  /// The system whose console this one plays: it decides the clear-screen command.
   enum class System { posix, windows };
   System system = System::posix;
 
@@ -31,9 +30,9 @@ class FakeConsole : public Console {
   int interrupt_at_pause = -1;     ///< Ctrl+C during the pause with this index
   double interrupt_on_pause = -1;  ///< Ctrl+C during the first pause of this length
   bool fail_writes = false;
-  /// Whether a console that plays Windows can have colours.
-  bool ansi_available = true;
-  int ansi_requests = 0;
+  /// What preparing the screen answers, and how often it was asked.
+  bool screen_ready = true;
+  int screen_requests = 0;
 
   std::string out;  ///< standard output, byte for byte
   std::string err;  ///< standard error
@@ -54,7 +53,7 @@ class FakeConsole : public Console {
   SIZE_TYPE size() override;
   void clear_screen() override;
   int random_int(int low, int high) override;
-  bool enable_ansi() override;
+  bool prepare_screen() override;
 };
 
 }  // namespace lib

@@ -45,9 +45,10 @@ class Console {
   virtual void clear_screen() = 0;
   /// Uniformly random in [low, high].
   virtual int random_int(int low, int high) = 0;
-  /// Makes the console honour ANSI sequences where that needs switching on; false when the
-  /// console cannot. Terminals that honour them as they are need nothing.
-  virtual bool enable_ansi() = 0;
+  /// Makes the console show the game's screen as a terminal does, where that needs switching
+  /// on; false when the console cannot, and lines as wide as the window will take two rows.
+  /// Terminals need nothing.
+  virtual bool prepare_screen() = 0;
 };
 
 /// Reads the answer to what is on the screen; throws InputClosed at the end of input.

@@ -26,7 +26,7 @@ std::vector<Piece> split_sgr(std::string_view text);
 /// what the console had before the game changed anything, which a reset goes back to.
 Attribute apply_sgr(Attribute current, Attribute normal, std::string_view codes);
 
-/// Every bare "\n" as "\r\n": with its delayed wrap switched on, a console moves down on "\n"
+/// Every bare "\n" as "\r\n": with DISABLE_NEWLINE_AUTO_RETURN, a console moves down on "\n"
 /// without going back to the start of the line.
 std::string with_carriage_returns(std::string_view text);
 

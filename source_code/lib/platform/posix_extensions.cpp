@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -75,9 +76,13 @@ void tighten_timer_slack() {
 bool flush_to_disk(int fd) {
 #if ZVEZDOLOV_HAVE_F_FULLFSYNC
   // On macOS fsync only hands the data to the drive, which may keep it in its cache through a
-  // power cut; F_FULLFSYNC waits until it is written. Some file systems refuse it.
+  // power cut; F_FULLFSYNC waits until it is written. Only a file system that does not know it
+  // gets fsync instead: any other failure is the save's.
   if (::fcntl(fd, F_FULLFSYNC) == 0) {
     return true;
+  }
+  if (errno != ENOTSUP && errno != EINVAL && errno != ENOTTY) {
+    return false;
   }
 #endif
   return ::fsync(fd) == 0;

@@ -49,6 +49,14 @@ void open_wake_pipe() {
   if (::pipe(ends) != 0) {
     fail("pipe");
   }
+  // pselect can only wait on descriptors below FD_SETSIZE; a pipe above it means that every
+  // lower one is taken.
+  if (ends[0] >= FD_SETSIZE || ends[1] >= FD_SETSIZE) {
+    ::close(ends[0]);
+    ::close(ends[1]);
+    errno = EMFILE;
+    fail("pipe");
+  }
   for (int fd : ends) {
     if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 ||
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
@@ -182,8 +190,7 @@ class PosixConsole : public Console {
     return std::uniform_int_distribution<int>(low, high)(random_);
   }
 
-  /// Terminals here understand the sequences as they are.
-  bool enable_ansi() override { return true; }
+  bool prepare_screen() override { return true; }
 
  private:
   static void check_interrupt() {

@@ -20,12 +20,19 @@ class Redirect {
  public:
   Redirect(int fd, const std::filesystem::path& path, int flags) : fd_(fd), saved_(::dup(fd)) {
     const int file = ::open(path.c_str(), flags, 0644);
-    ::dup2(file, fd);
-    ::close(file);
+    // With the stream closed to begin with, the file takes its number itself.
+    if (file != fd) {
+      ::dup2(file, fd);
+      ::close(file);
+    }
   }
   ~Redirect() {
-    ::dup2(saved_, fd_);
-    ::close(saved_);
+    if (saved_ >= 0) {
+      ::dup2(saved_, fd_);
+      ::close(saved_);
+    } else {
+      ::close(fd_);
+    }
   }
   Redirect(const Redirect&) = delete;
   Redirect& operator=(const Redirect&) = delete;

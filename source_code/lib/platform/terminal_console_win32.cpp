@@ -219,19 +219,16 @@ class WindowsConsole : public Console {
     return std::uniform_int_distribution<int>(low, high)(random_);
   }
 
-  /// Colours go to the console as attributes, which every Windows console shows, so only the
-  /// wrap at the end of a line needs switching: delayed, as on a terminal, so that a line as
-  /// wide as the window leaves the cursor on its own row until the next character comes.
-  /// Consoles before Windows 10 refuse the two flags and keep their immediate wrap.
-  bool enable_ansi() override {
-    if (!output_.is_console) {
-      return false;
-    }
-    if (!SetConsoleMode(output_.handle, output_.mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
-                                            DISABLE_NEWLINE_AUTO_RETURN)) {
-      SetConsoleMode(output_.handle, output_.mode | DISABLE_NEWLINE_AUTO_RETURN);
-    }
-    return true;
+  /// Colours go to the console as attributes, which every Windows console shows; what needs
+  /// switching is the wrap at the end of a line. A terminal delays it until the next character
+  /// comes, so that a line as wide as the window keeps the cursor on its own row; a console
+  /// does so with these two flags (the documentation credits the second with it, the console's
+  /// own developers the first). With the second, "\n" only moves down, so every line end goes
+  /// out as "\r\n". Consoles older than Windows 10, or set to the legacy console, refuse both.
+  bool prepare_screen() override {
+    return output_.is_console &&
+           SetConsoleMode(output_.handle, output_.mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING |
+                                              DISABLE_NEWLINE_AUTO_RETURN);
   }
 
  private:

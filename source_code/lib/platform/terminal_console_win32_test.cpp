@@ -92,7 +92,7 @@ TEST_F(WindowsConsoleTest, RedirectedOutputGetsTheUtf8BytesAndHasNoSizeOrColours
   console->write("Счёт 1:0\n\U0001F964 ⭐");
   console->write("!");
   console->write_error("Хмм...\n");
-  EXPECT_FALSE(console->enable_ansi());
+  EXPECT_FALSE(console->prepare_screen());
   EXPECT_THROW(console->size(), std::system_error);
   EXPECT_EQ(read_file(out), "Счёт 1:0\n\U0001F964 ⭐!");
   EXPECT_EQ(read_file(err), "Хмм...\n");
