@@ -21,25 +21,32 @@ quietly() {
 # Debian's source of utf8proc, fetched into DIR/src when it is not there yet; prints its folder.
 # apt-get source needs a deb-src entry: one for the machine's suite is added when none serves.
 utf8proc_source() {
-  local dir=$1/src found
-  found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'utf8proc-*' 2>/dev/null | head -n 1)
+  local dir=$1/src found=
+  if [ -d "$dir" ]; then
+    found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'utf8proc-*' -print -quit)
+  fi
   if [ -z "$found" ]; then
-    apt-cache showsrc utf8proc 2>/dev/null | grep -q '^Package: utf8proc' || add_source_entry
+    grep -q '^Package: utf8proc' <<<"$(apt-cache showsrc utf8proc 2>/dev/null || true)" ||
+      add_source_entry
     rm -rf "$dir"
     mkdir -p "$dir"
     (cd "$dir" && quietly apt-get source -qq utf8proc)
-    found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'utf8proc-*' | head -n 1)
+    found=$(find "$dir" -mindepth 1 -maxdepth 1 -type d -name 'utf8proc-*' -print -quit)
     [ -n "$found" ] || die "apt-get source utf8proc left no source folder"
   fi
   echo "$found"
 }
 
 add_source_entry() {
-  local suite uri keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  local suite uri listed keyring=/usr/share/keyrings/debian-archive-keyring.gpg
   suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  uri=$({ grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{print $2}'
-          grep -hs '^deb ' /etc/apt/sources.list | awk '{print $2}'; } |
-        grep -v -- '-security' | grep -m 1 debian || echo http://deb.debian.org/debian)
+  listed=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true)
+  # The first Debian mirror the machine already uses, from either format of apt's lists.
+  uri=$(awk '$1 == "URIs:" || $1 == "deb" {
+      for (i = 2; i <= NF; i++)
+        if ($i ~ /^[a-z+]+:\/\// && $i ~ /debian/ && $i !~ /-security/) { print $i; exit }
+    }' <<<"$listed")
+  [ -n "$uri" ] || uri=http://deb.debian.org/debian
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Adding the source entry for $suite from $uri" >&2

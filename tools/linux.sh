@@ -3,8 +3,10 @@
 # every test against that build, unit and end-to-end, and packs
 # build-static/zvezdolov-VERSION-linux-x86_64.tar.gz. Installs what is missing first.
 set -euo pipefail
-# A failure inside $(...) ends the script too.
+# A failure inside $(...) ends the script too, and says where.
 shopt -s inherit_errexit
+set -E
+trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
 source "$root/tools/archive.sh"

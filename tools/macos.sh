@@ -11,8 +11,10 @@
 # installed globally. Everything else the script makes stays under build-macos/ too, and a
 # second run reuses it (the first builds Zig's libc++ for each target and takes minutes).
 set -euo pipefail
-# A failure inside $(...) ends the script too.
+# A failure inside $(...) ends the script too, and says where.
 shopt -s inherit_errexit
+set -E
+trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
 source "$root/tools/cross.sh"
@@ -89,7 +91,8 @@ check_macho() {
   libraries=$(llvm-objdump-14 --macho --dylibs-used "$file" | tail -n +2 | awk '{print $1}')
   [ "$libraries" = /usr/lib/libSystem.B.dylib ] ||
     die "$file loads more than the system's library: $(echo $libraries)"
-  minos=$(llvm-otool-14 -l "$file" | awk '/cmd LC_BUILD_VERSION/ {b = 1} b && $1 == "minos" {print $2; exit}')
+  minos=$(llvm-otool-14 -l "$file" |
+    awk '/cmd LC_BUILD_VERSION/ {b = 1} b && $1 == "minos" && !seen {print $2; seen = 1}')
   [ "$minos" = "$macos" ] || die "$file is for macOS $minos and newer, not $macos"
   if [ "$arch" = arm64 ]; then
     python3 "$root/tools/check_macos_signature.py" "$file" >/dev/null ||

@@ -10,8 +10,10 @@
 # zvezdolov_tests.exe), and under build-win/_deps the Windows builds of the libraries, the sources
 # they come from and the Wine prefix.
 set -euo pipefail
-# A failure inside $(...) ends the script too.
+# A failure inside $(...) ends the script too, and says where.
 shopt -s inherit_errexit
+set -E
+trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/deps.sh"
 source "$root/tools/cross.sh"
@@ -35,7 +37,8 @@ build_googletest "$deps/googletest" "${cross[@]}"
 copy_nlohmann_json "$prefix"
 
 step "game and unit tests for Windows"
-wine=$(dpkg -L wine64 | grep -m 1 '/wine64$') || die "wine64 has no wine64 launcher"
+wine=$(dpkg -L wine64 | sed -n '\|/wine64$|{p;q}') || true
+[ -n "$wine" ] || die "wine64 has no wine64 launcher"
 cmake -S "$root" -B "$build" "${cross[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
 cmake --build "$build" --target zvezdolov zvezdolov_tests -j"$jobs"
 
