@@ -117,11 +117,11 @@ std::optional<std::string> environment(const char* name) {
 
 std::optional<std::filesystem::path> user_config_dir() {
   const auto absolute = [](const char* name) -> std::optional<std::filesystem::path> {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0' || !std::filesystem::path(value).is_absolute()) {
+    const std::optional<std::string> value = environment(name);
+    if (!value || value->empty() || !std::filesystem::path(*value).is_absolute()) {
       return std::nullopt;
     }
-    return std::filesystem::path(value);
+    return std::filesystem::path(*value);
   };
   if (const auto config = absolute("XDG_CONFIG_HOME")) {
     return *config / "zvezdolov";
