@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -180,6 +181,25 @@ int milliseconds_until(Clock::time_point deadline) {
   return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
+/// Writes all of `bytes` to a non-blocking descriptor, waiting for room until the deadline.
+bool write_all_until(int fd, std::string_view bytes, Clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+      return false;
+    } else if (n < 0 && errno != EINTR) {
+      pollfd room = {fd, POLLOUT, 0};
+      const int timeout = milliseconds_until(deadline);
+      if (timeout == 0 || ::poll(&room, 1, timeout) <= 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 class Process {
@@ -190,7 +210,10 @@ class Process {
     std::vector<Arrival>* arrivals = nullptr;
   };
 
-  Process(pid_t pid, std::vector<Stream> streams) : pid_(pid), streams_(std::move(streams)) {
+  /// `terminal`, when given, is the harness's own copy of the child side of the terminal whose
+  /// master is the first stream.
+  Process(pid_t pid, std::vector<Stream> streams, Fd terminal = {})
+      : pid_(pid), terminal_(std::move(terminal)), streams_(std::move(streams)) {
     // Without a pidfd the child's end is noticed by polling in short slices instead.
     pidfd_ = Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   }
@@ -249,17 +272,13 @@ class Process {
       if (fds[at++].revents == 0) {
         continue;
       }
-      const std::size_t before = stream.sink->size();
-      const bool open = drain(stream.fd.get(), *stream.sink);
-      if (stream.arrivals && stream.sink->size() > before) {
-        stream.arrivals->push_back({before, Clock::now()});
-      }
-      if (!open) {
-        stream.fd.reset();
-      }
+      collect(stream);
     }
     if (!status_) {
       reap(WNOHANG);
+      if (status_) {
+        settle_terminal();
+      }
     }
     return true;
   }
@@ -271,6 +290,7 @@ class Process {
       ::kill(pid_, SIGKILL);
       reap(0);
       status_->killed_after_timeout = true;
+      settle_terminal();
     }
     while (std::any_of(streams_.begin(), streams_.end(),
                        [](const Stream& stream) { return static_cast<bool>(stream.fd); }) &&
@@ -285,6 +305,101 @@ class Process {
   }
 
  private:
+  static constexpr std::string_view END_MARK = "\x02end of the game's output\x03";
+  static constexpr milliseconds KICK_AGAIN{50};
+  static constexpr milliseconds SETTLING_TIME{5000};
+
+  void collect(Stream& stream) {
+    const std::size_t before = stream.sink->size();
+    const bool open = drain(stream.fd.get(), *stream.sink);
+    if (stream.arrivals && stream.sink->size() > before) {
+      stream.arrivals->push_back({before, Clock::now()});
+    }
+    if (!open) {
+      stream.fd.reset();
+    }
+  }
+
+  /// Collects what the ended child wrote to the terminal, then lets go of the harness's copy of
+  /// its child side, so that the master reads EIO once nobody else holds it. Linux has been seen
+  /// to give the master EIO with the end of a burst, written just before the child's exit, still
+  /// unread. The copy keeps EIO away meanwhile, and marks written through it push along whatever
+  /// is still between the two sides (the kernel keeps the order): once they have all come out,
+  /// everything the child wrote has too, and they are taken out again. This has a time of its
+  /// own, since cut short it would leave marks on their way into the output.
+  void settle_terminal() {
+    Fd terminal = std::move(terminal_);
+    Stream& stream = streams_[0];
+    if (!terminal || !stream.fd) {
+      return;
+    }
+    const std::size_t from = stream.sink->size();
+    const Clock::time_point deadline = Clock::now() + SETTLING_TIME;
+    std::size_t written = 0;
+    Clock::time_point kick = Clock::now();
+    while (stream.fd && (written == 0 || marks_in(*stream.sink, from) < written)) {
+      const Clock::time_point now = Clock::now();
+      if (now >= deadline) {
+        break;
+      }
+      // A mark that does not come out soon has been left behind as well; the next pushes both.
+      if (now >= kick) {
+        if (!write_all_until(terminal.get(), END_MARK, deadline)) {
+          break;
+        }
+        ++written;
+        kick = now + KICK_AGAIN;
+      }
+      pollfd ready = {stream.fd.get(), POLLIN, 0};
+      if (::poll(&ready, 1, milliseconds_until(std::min(deadline, kick))) > 0) {
+        collect(stream);
+      }
+    }
+    remove_marks(stream, from);
+  }
+
+  static std::size_t marks_in(const std::string& text, std::size_t from) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(END_MARK, from); at != std::string::npos;
+         at = text.find(END_MARK, at + END_MARK.size())) {
+      ++count;
+    }
+    return count;
+  }
+
+  /// Takes the marks out of the output from `from` on, moving later arrivals back to match.
+  static void remove_marks(Stream& stream, std::size_t from) {
+    std::string& text = *stream.sink;
+    std::vector<std::size_t> removed_at;  // where each mark was in the text as collected
+    std::string kept = text.substr(0, from);
+    std::size_t at = from;
+    for (std::size_t mark = text.find(END_MARK, at); mark != std::string::npos;
+         mark = text.find(END_MARK, at)) {
+      kept.append(text, at, mark - at);
+      removed_at.push_back(mark);
+      at = mark + END_MARK.size();
+    }
+    kept.append(text, at);
+    text = std::move(kept);
+    if (!stream.arrivals) {
+      return;
+    }
+    std::vector<Arrival> moved;
+    for (const Arrival& arrival : *stream.arrivals) {
+      std::size_t offset = arrival.offset;
+      for (std::size_t mark : removed_at) {
+        if (mark < arrival.offset) {
+          offset -= std::min(END_MARK.size(), arrival.offset - mark);
+        }
+      }
+      // A read that brought nothing but marks brought nothing.
+      if (offset < text.size() && (moved.empty() || moved.back().offset != offset)) {
+        moved.push_back({offset, arrival.time});
+      }
+    }
+    *stream.arrivals = std::move(moved);
+  }
+
   void reap(int options) {
     int raw = 0;
     rusage usage{};
@@ -305,6 +420,7 @@ class Process {
 
   pid_t pid_;
   Fd pidfd_;
+  Fd terminal_;
   std::optional<ExitStatus> status_;
   std::vector<Stream> streams_;
 };
@@ -364,11 +480,31 @@ PtySession::PtySession(const Launch& launch) {
   size.ws_row = launch.rows;
   size.ws_col = launch.columns;
   int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  int terminal = -1;
+  if (::openpty(&master, &terminal, nullptr, nullptr, &size) != 0) {
+    fail("openpty");
+  }
+  Fd master_fd(master);
+  const Fd childs_side(terminal);
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  // The harness's own open of the child side, so that being non-blocking stays its own affair.
+  char name[128];
+  if (::ptsname_r(master, name, sizeof name) != 0) {
+    fail("ptsname_r");
+  }
+  Fd own_side(::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!own_side) {
+    fail("open(pts)");
+  }
+  const pid_t pid = ::fork();
   if (pid < 0) {
-    fail("forkpty");
+    fail("fork");
   }
   if (pid == 0) {
+    // login_tty gives the child the terminal as stdin, stdout and its controlling terminal.
+    if (::login_tty(terminal) != 0) {
+      ::_exit(127);
+    }
     ::dup2(error_pipe[1], STDERR_FILENO);
     if (!launch.echo) {
       termios mode{};
@@ -393,15 +529,13 @@ PtySession::PtySession(const Launch& launch) {
         ::write(STDERR_FILENO, exec.failure().data(), exec.failure().size());
     ::_exit(127);
   }
-  Fd master_fd(master);
   error_write.reset();
-  ::fcntl(master, F_SETFD, FD_CLOEXEC);
   make_non_blocking(master);
   make_non_blocking(error_read.get());
   std::vector<Process::Stream> streams;
   streams.push_back({std::move(master_fd), &output_, &arrivals_});
   streams.push_back({std::move(error_read), &errors_});
-  child_ = std::make_unique<Process>(pid, std::move(streams));
+  child_ = std::make_unique<Process>(pid, std::move(streams), std::move(own_side));
 }
 
 PtySession::~PtySession() = default;

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_session.hpp"
+
+namespace {
+
+using namespace e2e;
+
+constexpr milliseconds EXIT{10'000};
+
+/// A shell command in the harness's terminal in place of the game.
+Launch shell(const std::string& command) {
+  Launch launch;
+  launch.binary = "/bin/sh";
+  launch.arguments = {"-c", command};
+  launch.echo = false;
+  return launch;
+}
+
+struct Writer {
+  const char* name;
+  std::string command;
+  std::string output;
+};
+
+void PrintTo(const Writer& writer, std::ostream* out) {
+  *out << writer.name;
+}
+
+class EveryByteArrives : public ::testing::TestWithParam<Writer> {};
+
+/// The checks on the game's last screen rest on this: whatever the child wrote before it ended
+/// is in the output, in order, and nothing of the harness's own is.
+TEST_P(EveryByteArrives, InOrderAndNothingElse) {
+  PtySession child(shell(GetParam().command));
+  const ExitStatus status = child.wait_exit(EXIT);
+  ASSERT_TRUE(status.exited_with(0)) << status.describe();
+  EXPECT_EQ(child.output(), GetParam().output);
+  EXPECT_EQ(child.errors(), "");
+  std::size_t last = 0;
+  for (const Arrival& arrival : child.arrivals()) {
+    EXPECT_LT(arrival.offset, child.output().size());
+    EXPECT_GE(arrival.offset, last);
+    last = arrival.offset;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Harness, EveryByteArrives,
+    ::testing::Values(
+        // More than the terminal's own buffer holds, written in small pieces as the banner is,
+        // and the writer gone at once: the case in which the last of it was once lost.
+        Writer{"BurstThenExit",
+               "i=0; while [ $i -lt 400 ]; do printf 'line%03d.' $i; i=$((i+1)); done",
+               [] {
+                 std::string text;
+                 for (int i = 0; i < 400; ++i) {
+                   text += "line" +
+                           std::string(i < 10    ? "00"
+                                       : i < 100 ? "0"
+                                                 : "") +
+                           std::to_string(i) + ".";
+                 }
+                 return text;
+               }()},
+        // What a process left behind writes after the child ended comes after its output.
+        Writer{"LeftBehindWritesLater", "trap '' HUP; (sleep 0.3; printf late) & printf early",
+               "earlylate"},
+        Writer{"Nothing", "exit 0", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
