@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "pty_session.hpp"
@@ -53,15 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         // More than the terminal's own buffer holds, written in small pieces as the banner is,
         // and the writer gone at once: the case in which the last of it was once lost.
         Writer{"BurstThenExit",
-               "i=0; while [ $i -lt 400 ]; do printf 'line%03d.' $i; i=$((i+1)); done",
+               "i=0; while [ $i -lt 800 ]; do printf 'line%04d.' $i; i=$((i+1)); done",
                [] {
                  std::string text;
-                 for (int i = 0; i < 400; ++i) {
-                   text += "line" +
-                           std::string(i < 10    ? "00"
-                                       : i < 100 ? "0"
-                                                 : "") +
-                           std::to_string(i) + ".";
+                 char piece[16];
+                 for (int i = 0; i < 800; ++i) {
+                   std::snprintf(piece, sizeof piece, "line%04d.", i);
+                   text += piece;
                  }
                  return text;
                }()},
