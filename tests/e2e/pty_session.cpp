@@ -392,8 +392,14 @@ class Process {
           offset -= std::min(END_MARK.size(), arrival.offset - mark);
         }
       }
-      // A read that brought nothing but marks brought nothing.
-      if (offset < text.size() && (moved.empty() || moved.back().offset != offset)) {
+      // A read that brought nothing but marks brought nothing: the next one, if any, starts
+      // where it did and keeps its own time.
+      if (offset >= text.size()) {
+        continue;
+      }
+      if (!moved.empty() && moved.back().offset == offset) {
+        moved.back().time = arrival.time;
+      } else {
         moved.push_back({offset, arrival.time});
       }
     }
