@@ -18,7 +18,10 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 targets=$(find "$root/source_code" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/_fuzz\.cpp$//' | sort)
 [ -n "$targets" ] || { echo "no fuzz targets in the sources" >&2; exit 1; }
 for target in $targets; do
-  [ -d "$root/fuzz/corpus/$target" ] || { echo "fuzz_$target has no seeds in fuzz/corpus/$target" >&2; exit 1; }
+  [ -d "$root/fuzz/corpus/$target" ] || {
+    echo "fuzz_$target has no seeds in fuzz/corpus/$target" >&2
+    exit 1
+  }
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/crashes"
   log="$build/fuzz_$target.log"

@@ -3,8 +3,8 @@
 # Wine: the unit tests once as a whole, the game with its output piped, where it must say that
 # it cannot run there, and the game on a console (a pseudo-terminal), where the end-to-end tests
 # built in the Linux build (build/, configured here as tools/test.sh does) read its screens and
-# compare them with the Linux game's. Installs what is missing first. Needs no standard input; exits
-# non-zero on any failure.
+# compare them with the Linux game's. Installs what is missing first. Needs no standard input;
+# exits non-zero on any failure.
 #
 # Everything for Windows goes into build-win/: the game and the tests (zvezdolov.exe,
 # zvezdolov_tests.exe), and under build-win/_deps the Windows builds of the libraries, the sources

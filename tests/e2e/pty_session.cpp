@@ -547,24 +547,9 @@ PtySession::PtySession(const Launch& launch) {
 PtySession::~PtySession() = default;
 
 bool PtySession::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    if (!child_->open(0)) {
-      return false;
-    }
-    const ssize_t n = ::write(child_->fd(0), bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // The input queue is full: a game that reads nothing for this long is not coming back.
-      pollfd room = {child_->fd(0), POLLOUT, 0};
-      if (::poll(&room, 1, 5000) <= 0) {
-        return false;
-      }
-    } else if (n < 0 && errno != EINTR) {
-      return false;
-    }
-  }
-  return true;
+  // A full input queue that stays full this long belongs to a game that is not coming back.
+  constexpr milliseconds ROOM_TIMEOUT{5000};
+  return child_->open(0) && write_all_until(child_->fd(0), bytes, Clock::now() + ROOM_TIMEOUT);
 }
 
 pid_t PtySession::pid() const {
