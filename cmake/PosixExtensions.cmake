@@ -1,4 +1,4 @@
-# Finds which of the POSIX extensions in lib/platform/posix_extensions.cpp this system has, and
+# Finds which of the POSIX extensions in lib/platform/posix/posix_extensions.cpp this system has, and
 # hands the answers to a target as ZVEZDOLOV_HAVE_* (0 or 1). With ZVEZDOLOV_PORTABLE_POSIX
 # every answer is no, so a Linux build runs the code that systems without them run.
 include(CheckCXXSymbolExists)

@@ -3,7 +3,7 @@
 # own pauses. Arguments: start-ups to time (200) and rounds to play at each of two levels (4).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/deps.sh"
+source "$root/tools/lib/deps.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" --target zvezdolov zvezdolov_bench -j"$(nproc)" >/dev/null

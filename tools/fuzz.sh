@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-10}
-source "$root/tools/deps.sh"
+source "$root/tools/lib/deps.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" clang libclang-rt-14-dev
 
 build="$root/build-fuzz"

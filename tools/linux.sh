@@ -8,8 +8,8 @@ shopt -s inherit_errexit
 set -E
 trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/deps.sh"
-source "$root/tools/archive.sh"
+source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/archive.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" file
 build=$root/build-static
 jobs=$(nproc)

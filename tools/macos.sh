@@ -16,9 +16,9 @@ shopt -s inherit_errexit
 set -E
 trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/deps.sh"
-source "$root/tools/cross.sh"
-source "$root/tools/archive.sh"
+source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/cross.sh"
+source "$root/tools/lib/archive.sh"
 build=$root/build-macos
 deps=$build/_deps
 jobs=$(nproc)
@@ -95,7 +95,7 @@ check_macho() {
     awk '/cmd LC_BUILD_VERSION/ {b = 1} b && $1 == "minos" && !seen {print $2; seen = 1}')
   [ "$minos" = "$macos" ] || die "$file is for macOS $minos and newer, not $macos"
   if [ "$arch" = arm64 ]; then
-    python3 "$root/tools/check_macos_signature.py" "$file" >/dev/null ||
+    python3 "$root/tools/lib/check_macos_signature.py" "$file" >/dev/null ||
       die "$file has no code signature that matches it"
   fi
 }

@@ -3,7 +3,7 @@
 # copy of the game is installed here, installs it, runs it and removes it again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/deps.sh"
+source "$root/tools/lib/deps.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev
 
 build="$root/build-package"

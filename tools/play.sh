@@ -2,7 +2,7 @@
 # Installs what is missing, builds the game and starts it; arguments go to the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/deps.sh"
+source "$root/tools/lib/deps.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build" --target zvezdolov -j"$(nproc)" >/dev/null

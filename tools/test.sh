@@ -4,7 +4,7 @@
 # portable POSIX calls, as a system without Linux's own would.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/deps.sh"
+source "$root/tools/lib/deps.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}"
 jobs=$(nproc)
 

@@ -15,8 +15,8 @@ shopt -s inherit_errexit
 set -E
 trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tools/deps.sh"
-source "$root/tools/cross.sh"
+source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/cross.sh"
 build=$root/build-win
 deps=$build/_deps
 prefix=$deps/prefix

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "environment.hpp"
-#include "lib/platform/io_win32.hpp"
+#include "lib/platform/win32/io_win32.hpp"
 
 // The game reads the wide environment, so that is the one to change. An empty value removes the
 // variable here, which the game takes the same way as an empty one.

@@ -32,22 +32,24 @@ class Console {
  public:
   virtual ~Console() = default;
 
-  /// Writes the bytes to standard output in one go and flushes them.
+  /// Shows the bytes on the player's screen at once, in one piece.
   virtual void write(std::string_view text) = 0;
+  /// Tells the player of a problem apart from the game's screen.
   virtual void write_error(std::string_view text) = 0;
-  /// One line without its line end; nothing once the input has ended.
+  /// The next line the player typed, without its line end, waiting for it when none is there;
+  /// nothing once the input has ended. Throws Interrupted on Ctrl+C.
   virtual std::optional<std::string> read_line() = 0;
+  /// Waits, keeping the beat of the pauses before it; throws Interrupted on Ctrl+C.
   virtual void pause(double seconds) = 0;
-  /// Throws std::system_error when standard output is no terminal.
+  /// The screen's rows and columns; throws std::system_error when the game has no screen.
   virtual SIZE_TYPE size() = 0;
-  /// Clears the screen with the system's own command, run through the command shell; the
-  /// command's result is ignored.
+  /// Empties the screen and what scrolled away from it, as a terminal's full reset does, and
+  /// puts the cursor at the top left; a failure leaves the screen as it was.
   virtual void clear_screen() = 0;
   /// Uniformly random in [low, high].
   virtual int random_int(int low, int high) = 0;
-  /// Makes the console show the game's screen as a terminal does, where that needs switching
-  /// on; false when the console cannot, and lines as wide as the window will take two rows.
-  /// Terminals need nothing.
+  /// Makes the screen behave as a terminal does, where that needs switching on; false when it
+  /// cannot, and lines as wide as the window will take two rows.
   virtual bool prepare_screen() = 0;
 };
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-/// What differs between POSIX and Windows, apart from the terminal itself.
+/// What differs between systems, apart from the terminal itself.
 namespace lib::platform {
 
 /// The command-line arguments after the program's name, as UTF-8 where the system can tell.

@@ -8,10 +8,10 @@
 #include <string>
 #include <system_error>
 
-#include "lib/platform/io_posix.hpp"
+#include "lib/platform/posix/io_posix.hpp"
 #include "lib/platform/platform.hpp"
-#include "lib/platform/posix_extensions.hpp"
-#include "lib/platform/program_search_posix.hpp"
+#include "lib/platform/posix/posix_extensions.hpp"
+#include "lib/platform/posix/program_search_posix.hpp"
 
 namespace lib::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "lib/platform/program_search_posix.hpp"
+#include "lib/platform/posix/program_search_posix.hpp"
 
 #include <unistd.h>
 

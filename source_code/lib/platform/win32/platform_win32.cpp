@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "lib/platform/io_win32.hpp"
+#include "lib/platform/win32/io_win32.hpp"
 #include "lib/platform/platform.hpp"
 
 namespace lib::platform {

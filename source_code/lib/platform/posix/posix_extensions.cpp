@@ -1,4 +1,4 @@
-#include "lib/platform/posix_extensions.hpp"
+#include "lib/platform/posix/posix_extensions.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "lib/platform/console_attributes.hpp"
+#include "lib/platform/win32/console_attributes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "files.hpp"
 #include "lib/platform/terminal_console.hpp"
-#include "lib/platform/terminal_console_win32.hpp"
+#include "lib/platform/win32/terminal_console_win32.hpp"
 
 namespace lib {
 namespace {

@@ -13,10 +13,10 @@
 #include <random>
 #include <system_error>
 
-#include "lib/platform/io_posix.hpp"
+#include "lib/platform/posix/io_posix.hpp"
 #include "lib/platform/line_buffer.hpp"
 #include "lib/platform/pause_schedule.hpp"
-#include "lib/platform/posix_extensions.hpp"
+#include "lib/platform/posix/posix_extensions.hpp"
 #include "lib/platform/terminal_console.hpp"
 
 extern char** environ;
