@@ -10,6 +10,7 @@ trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/archive.sh"
+source "$root/tools/lib/cache.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" file
 build=$root/build-static
 jobs=$(nproc)
@@ -20,7 +21,7 @@ die() {
 }
 
 echo "== static build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZVEZDOLOV_STATIC=ON >/dev/null
+cmake -S "$root" -B "$build" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release -DZVEZDOLOV_STATIC=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 file -b "$build/zvezdolov" | grep -q "statically linked" ||
   die "the game is not statically linked: $(file -b "$build/zvezdolov")"

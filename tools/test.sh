@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/cache.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}"
 jobs=$(nproc)
 
@@ -12,7 +13,7 @@ run_suite() {
   local dir=$1
   shift
   echo "== $(basename "$dir")"
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake -S "$root" -B "$dir" "${CCACHE_ARGS[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 }

@@ -1,6 +1,6 @@
 # Sourced by the other scripts: installs the Debian packages the build needs, when missing.
 ZVEZDOLOV_PACKAGES=(g++ cmake make pkg-config nlohmann-json3-dev libutf8proc-dev libgtest-dev
-  libvterm-dev)
+  libvterm-dev ccache)
 
 install_missing() {
   local missing=()
