@@ -64,11 +64,14 @@ add_source_entry() {
 
 # Builds utf8proc from SOURCE in BUILD with the cross arguments that follow, which name the
 # prefix to install into (CMAKE_INSTALL_PREFIX), and installs it there as a static library.
+# A toolchain that configures through a wrapper names it in the array `configure`, as
+# configure=(emcmake cmake).
 build_utf8proc() {
   local source=$1 build=$2 prefix
   shift 2
   prefix=$(printf '%s\n' "$@" | sed -n 's/^-DCMAKE_INSTALL_PREFIX=//p')
-  quietly cmake -S "$source" -B "$build" "$@" -DBUILD_SHARED_LIBS=OFF -DUTF8PROC_ENABLE_TESTING=OFF
+  quietly "${configure[@]:-cmake}" -S "$source" -B "$build" "$@" -DBUILD_SHARED_LIBS=OFF \
+    -DUTF8PROC_ENABLE_TESTING=OFF
   quietly cmake --build "$build" --target install -j"$jobs"
   # Its pkg-config file is written for a shared library; the static one wants UTF8PROC_STATIC.
   sed -i 's/-DUTF8PROC_EXPORTS/-DUTF8PROC_STATIC/' "$prefix/lib/pkgconfig/libutf8proc.pc"

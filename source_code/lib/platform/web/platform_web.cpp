@@ -1,0 +1,75 @@
+// The game on a web page. Its files live in the page's memory, in the game's folder, where the
+// page puts the shipped settings (or the player's, from the browser's storage) before the game
+// starts; every save goes to the browser's storage first, through Module.page.store(path,
+// bytes), which answers whether it was kept.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "lib/platform/platform.hpp"
+
+namespace {
+
+// clang-format off
+EM_JS(int, page_store, (const char* path, const char* bytes, std::size_t size), {
+  return Module.page.store(UTF8ToString(path), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
+});
+// clang-format on
+
+/// Where the page puts the game's files.
+constexpr const char* GAME_DIR = "/zvezdolov";
+
+[[noreturn]] void fail(int error, const char* what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
+
+}  // namespace
+
+namespace lib::platform {
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
+std::optional<std::filesystem::path> executable_dir() {
+  return std::filesystem::path(GAME_DIR);
+}
+
+/// A page has no environment: the address carries the flags instead.
+std::optional<std::string> environment(const char*) {
+  return std::nullopt;
+}
+
+/// The player's settings are the page's own, in the game's folder.
+std::optional<std::filesystem::path> user_config_dir() {
+  return std::nullopt;
+}
+
+bool console_shows_emoji() {
+  return true;
+}
+
+std::string_view line_end() {
+  return "\n";
+}
+
+void replace_file(const std::filesystem::path& target, std::string_view contents) {
+  // The browser's storage is what outlives the page; it takes the whole file in one step, so a
+  // reload or a closed tab leaves either the old file or the new one there.
+  if (page_store(target.c_str(), contents.data(), contents.size()) == 0) {
+    fail(EIO, "store");
+  }
+  // The copy in the page's memory is the one the game reads back.
+  std::ofstream file(target, std::ios::binary | std::ios::trunc);
+  file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  if (!file.flush()) {
+    fail(EIO, "write");
+  }
+}
+
+}  // namespace lib::platform

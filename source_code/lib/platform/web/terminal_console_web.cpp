@@ -1,0 +1,152 @@
+// The console of a terminal emulator on a web page. The game runs on the page's only thread, so
+// it never blocks: a read or a pause hands the thread back to the browser (Asyncify unwinds the
+// game's stack and rewinds it when the wait is over), and keys reach the game through
+// zvezdolov_keys in between, as a terminal's keyboard reaches its line discipline.
+//
+// The page provides Module.page: write(bytes), columns(), rows(), wait(milliseconds, reading)
+// (a promise that settles when the time is up or wake() is called; no time limit when negative)
+// and wake().
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <random>
+#include <string_view>
+
+#include "lib/platform/line_buffer.hpp"
+#include "lib/platform/pause_schedule.hpp"
+#include "lib/platform/terminal_console.hpp"
+#include "lib/platform/web/line_discipline.hpp"
+
+namespace {
+
+// clang-format off
+EM_JS(void, page_write, (const char* bytes, std::size_t size), {
+  Module.page.write(HEAPU8.slice(bytes, bytes + size));
+});
+EM_JS(int, page_columns, (), { return Module.page.columns(); });
+EM_JS(int, page_rows, (), { return Module.page.rows(); });
+EM_JS(void, page_wake, (), { Module.page.wake(); });
+EM_ASYNC_JS(void, page_wait, (double milliseconds, int reading), {
+  await Module.page.wait(milliseconds, reading !== 0);
+});
+/// The browser's cryptographic source.
+EM_JS(std::uint32_t, page_random, (), {
+  return crypto.getRandomValues(new Uint32Array(1))[0];
+});
+// clang-format on
+
+/// Draws from the browser's cryptographic source each time.
+struct CryptoRandom {
+  using result_type = std::uint32_t;
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return UINT32_MAX; }
+  result_type operator()() { return page_random(); }
+};
+
+}  // namespace
+
+namespace lib {
+namespace {
+
+class WebConsole;
+/// The console that keys go to; the game has one at a time.
+WebConsole* keyboard_owner = nullptr;
+
+class WebConsole : public Console {
+ public:
+  WebConsole() { keyboard_owner = this; }
+  ~WebConsole() override {
+    if (keyboard_owner == this) {
+      keyboard_owner = nullptr;
+    }
+  }
+  WebConsole(const WebConsole&) = delete;
+  WebConsole& operator=(const WebConsole&) = delete;
+
+  void write(std::string_view text) override { page_write(text.data(), text.size()); }
+  void write_error(std::string_view text) override { write(text); }
+
+  std::optional<std::string> read_line() override {
+    schedule_.break_beat();
+    while (true) {
+      check_interrupt();
+      if (std::optional<std::string> line = input_.next_line()) {
+        return line;
+      }
+      if (input_.exhausted()) {
+        return std::nullopt;
+      }
+      page_wait(-1, 1);
+    }
+  }
+
+  void pause(double seconds) override {
+    const double deadline = schedule_.deadline(now(), seconds);
+    while (true) {
+      check_interrupt();
+      const double left = deadline - now();
+      if (left <= 0) {
+        return;
+      }
+      page_wait(left * 1000, 0);
+    }
+  }
+
+  SIZE_TYPE size() override { return {page_rows(), page_columns()}; }
+
+  /// A full reset, as a terminal's "ESC c": the screen and what scrolled away are gone.
+  void clear_screen() override {
+    write("\x1b" "c");
+    check_interrupt();
+  }
+
+  int random_int(int low, int high) override {
+    return std::uniform_int_distribution<int>(low, high)(random_);
+  }
+
+  bool prepare_screen() override { return true; }
+
+  /// Keys from the page, at any time: their echo shows at once, what they finish waits for the
+  /// next read.
+  void keys(std::string_view typed) {
+    const std::string echo = discipline_.feed(typed);
+    if (!echo.empty()) {
+      write(echo);
+    }
+    input_.feed(discipline_.take_input());
+    if (discipline_.ended()) {
+      input_.close();
+    }
+    page_wake();
+  }
+
+ private:
+  static double now() { return emscripten_get_now() / 1000; }
+
+  void check_interrupt() const {
+    if (discipline_.interrupted()) {
+      throw Interrupted();
+    }
+  }
+
+  LineDiscipline discipline_;
+  LineBuffer input_;
+  PauseSchedule schedule_;
+  CryptoRandom random_;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> make_terminal_console() {
+  return std::make_unique<WebConsole>();
+}
+
+}  // namespace lib
+
+/// The page hands over each key, or a paste, as UTF-8.
+extern "C" EMSCRIPTEN_KEEPALIVE void zvezdolov_keys(const char* bytes, std::size_t size) {
+  if (lib::keyboard_owner != nullptr) {
+    lib::keyboard_owner->keys(std::string_view(bytes, size));
+  }
+}
