@@ -52,6 +52,12 @@ function trace(bytes) {
 }
 
 function fitToWindow() {
+  // A test that compares screens asks for the size of the terminal it compares with.
+  const fixed = window.zvezdolovSize;
+  if (fixed) {
+    terminal.resize(fixed.columns, fixed.rows);
+    return;
+  }
   let size = FONT_SIZE;
   terminal.options.fontSize = size;
   let proposed = fitter.proposeDimensions();
@@ -210,23 +216,30 @@ async function play() {
   game = null;
   page.waiting = false;
   if (status === 0) {
-    page.state = 'ended';
-    terminal.write(PLAY_AGAIN);
-    afterEnd = play;
+    afterEnd = start;
+    terminal.write(PLAY_AGAIN, () => {
+      page.state = 'ended';
+    });
   } else {
     // Only settings that cannot be loaded stop the game at start; a player here has no other
     // way to mend them.
-    page.state = 'broken settings';
-    terminal.write(RESTORE);
     afterEnd = () => {
       storage.remove(SETTINGS);
-      play();
+      start();
     };
+    terminal.write(RESTORE, () => {
+      page.state = 'broken settings';
+    });
   }
 }
 
-play().catch((error) => {
-  page.state = 'failed';
-  terminal.write(`\r\nИгра не запустилась: ${error.message ?? error}\r\n`);
-  throw error;
-});
+function start() {
+  play().catch((error) => {
+    game = null;
+    page.state = 'failed';
+    terminal.write(`\r\nИгра остановилась: ${error.message ?? error}\r\n`);
+    throw error;
+  });
+}
+
+start();
