@@ -26,6 +26,7 @@ class Installed : public ::testing::Test {
   Launch installed_game() const {
     Launch launch;
     launch.binary = prefix_.path() / "bin" / "zvezdolov";
+    launch.launcher = GAME_LAUNCHER;
     launch.arguments = {"-f"};
     launch.environment = {{"ZVEZDOLOV_DATA_DIR", ""},
                           {"HOME", home_.path().string()},

@@ -79,8 +79,10 @@ void fill_data(const DataDir& data, const Launch& launch) {
 class ExecArgs {
  public:
   ExecArgs(const Launch& launch, const DataDir& data)
-      : path_(launch.binary.string()), failure_("cannot run " + path_ + "\n") {
-    arguments_.push_back(path_);
+      : path_(launch.launcher.empty() ? launch.binary.string() : launch.launcher.front()),
+        failure_("cannot run " + path_ + "\n") {
+    arguments_ = launch.launcher;
+    arguments_.push_back(launch.binary.string());
     arguments_.insert(arguments_.end(), launch.arguments.begin(), launch.arguments.end());
 
     std::vector<std::pair<std::string, std::string>> overrides = {

@@ -39,6 +39,9 @@ class DataDir {
 
 struct Launch {
   std::filesystem::path binary;
+  /// A command that runs `binary` for this machine, such as an emulator for another processor's
+  /// build: started with its own words, then the binary's path and the arguments.
+  std::vector<std::string> launcher;
   std::vector<std::string> arguments;
   /// Added to this process's environment, replacing variables of the same name. The harness
   /// itself sets ZVEZDOLOV_DATA_DIR to the run's fresh data folder unless given here.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include "pty_session.hpp"
 
@@ -69,5 +70,35 @@ INSTANTIATE_TEST_SUITE_P(
                "earlylate"},
         Writer{"Nothing", "exit 0", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// An emulator runs another processor's game: it is what gets started, with the game's path and
+/// arguments after its own words, each word whole, in a terminal and through pipes alike.
+TEST(Launcher, StartsTheBinaryAfterItsOwnWordsWithEveryArgumentWhole) {
+  Launch launch = shell("");
+  launch.launcher = {"/bin/sh", "-c", "printf '[%s]' \"$@\"", "sh"};
+  launch.binary = "/the game's folder/zvezdolov";
+  launch.arguments = {"-f", "two words", ""};
+  const std::string shown = "[/the game's folder/zvezdolov][-f][two words][]";
+
+  PtySession child(launch);
+  const ExitStatus status = child.wait_exit(EXIT);
+  EXPECT_TRUE(status.exited_with(0)) << status.describe();
+  EXPECT_EQ(child.output(), shown);
+  EXPECT_EQ(child.errors(), "");
+
+  const PipedRun piped = run_piped(launch, EXIT);
+  EXPECT_TRUE(piped.status.exited_with(0)) << piped.status.describe();
+  EXPECT_EQ(piped.output, shown);
+}
+
+TEST(Launcher, AMissingOneIsReportedByItsOwnName) {
+  Launch launch = shell("exit 0");
+  launch.launcher = {"/nonexistent/emulator"};
+  PtySession child(launch);
+  const ExitStatus status = child.wait_exit(EXIT);
+  EXPECT_TRUE(status.exited_with(127)) << status.describe();
+  EXPECT_EQ(child.errors(), "cannot run /nonexistent/emulator\n");
+  EXPECT_THROW(run_piped(launch, EXIT), std::system_error);
+}
 
 }  // namespace

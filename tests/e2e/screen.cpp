@@ -6,6 +6,7 @@ Launch game_with(std::optional<std::string> settings, unsigned short columns,
                  std::vector<std::string> arguments) {
   Launch launch;
   launch.binary = ZVEZDOLOV_BINARY;
+  launch.launcher = GAME_LAUNCHER;
   launch.arguments = std::move(arguments);
   if (settings) {
     launch.settings_text = std::move(settings);
