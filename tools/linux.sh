@@ -30,25 +30,5 @@ echo "== every test against it"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
 echo "== archive"
-stripped=$build/package/zvezdolov
-mkdir -p "$(dirname "$stripped")"
-strip -o "$stripped" "$build/zvezdolov"
-name=zvezdolov-$(project_version "$build")-linux-x86_64
-archive=$(pack_archive "$stripped" "$name" "$build")
-
-# The unpacked copy must start from its own folder, wherever that is, and find its settings
-# there: with no terminal it says so and ends with status 0, leaving the settings as they were.
-check=$(mktemp -d)
-tar -xzf "$archive" -C "$check"
-for file in zvezdolov settings.json readme.txt zvezdolov.6; do
-  [ -f "$check/$name/$file" ] || die "$file is missing from $archive"
-done
-help=$(env -u ZVEZDOLOV_DATA_DIR "$check/$name/zvezdolov" --help)
-grep -qF "$check/$name/settings.json" <<<"$help" || die "the unpacked game does not use its own settings"
-status=0
-err=$(cd / && env -u ZVEZDOLOV_DATA_DIR "$check/$name/zvezdolov" </dev/null 2>&1 >/dev/null) || status=$?
-[ "$status" -eq 0 ] && [ "$err" = "Хмм, кажется, здесь нельзя запустить эту игру..." ] ||
-  die "the unpacked game ended with status $status: $err"
-cmp -s "$check/$name/settings.json" "$root/data/settings.json" || die "the settings changed"
-rm -rf "$check"
+archive=$(pack_checked_archive "$build" linux-x86_64)
 echo "$(basename "$archive"): static executable, settings.json, readme.txt, zvezdolov.6"

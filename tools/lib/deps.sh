@@ -13,6 +13,8 @@ install_missing() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Installing: ${missing[*]}" >&2
   "${sudo[@]}" apt-get update -qq
+  # --no-remove: a package for another architecture must install beside the host's, never in
+  # place of one.
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+    --no-remove "${missing[@]}" >/dev/null
 }

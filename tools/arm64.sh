@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Cross-builds the game and its tests for 64-bit ARM Linux (aarch64: Raspberry Pi OS, the Linux of
+# Chromebooks, ARM laptops and servers) with Debian's cross compiler and Debian's own arm64
+# packages, and runs every test against that build under qemu-aarch64, which emulates the
+# processor here: the unit tests, and the end-to-end tests, whose harness runs on this machine
+# and starts the arm64 game through the emulator in a pseudo-terminal. Again in a build that uses
+# only the portable POSIX calls. Then makes and checks the Debian package
+# zvezdolov_VERSION_arm64.deb and the static zvezdolov-VERSION-linux-arm64.tar.gz, unpacked and
+# run from its own folder under the emulator. Installs what is missing first, adding arm64 to
+# dpkg's architectures. Needs no standard input; exits non-zero on any failure.
+#
+# Everything goes into build-arm64/: release (the game, its unit tests and the package),
+# portable (the same with only the portable POSIX calls), static (the game for the archive), and
+# in release/e2e and portable/e2e the end-to-end tests built for this machine to drive each game.
+set -euo pipefail
+# A failure inside $(...) ends the script too, and says where.
+shopt -s inherit_errexit
+set -E
+trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/archive.sh"
+source "$root/tools/lib/cache.sh"
+build=$root/build-arm64
+jobs=$(nproc)
+
+step() { echo "== $*"; }
+
+die() {
+  echo "arm64.sh: $*" >&2
+  exit 1
+}
+
+step "packages"
+# Debian's arm64 libraries install beside the host's own once dpkg knows the architecture
+# (multiarch); install_missing then reads arm64's package lists as well, and refuses any install
+# that would take a package of the host's away.
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Adding the arm64 architecture to dpkg" >&2
+  "${sudo[@]}" dpkg --add-architecture arm64
+fi
+# The arm64 counterparts of the host build's libraries (nlohmann-json3-dev serves every
+# architecture as it is); the host's own build the end-to-end tests. libstdc++6:arm64 runs the
+# unit tests; the game links its C++ library in.
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev file man-db g++-aarch64-linux-gnu \
+  qemu-user-static libutf8proc-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64
+qemu=$(command -v qemu-aarch64-static) || die "qemu-user-static has no qemu-aarch64-static"
+# No -L for the emulator: the arm64 game finds the dynamic loader and its libraries where Debian's
+# arm64 packages have put them, as on an ARM machine, not the cross compiler's copies.
+cross=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=Release
+  "${CCACHE_ARGS[@]}")
+
+# Fails unless FILE is an arm64 executable and `file` says the rest of PATTERN about it too.
+expect_arm64() {
+  local file=$1 pattern=$2 described
+  described=$(file -b "$file")
+  grep -q "ARM aarch64.*$pattern" <<<"$described" || die "$file is not as expected: $described"
+}
+
+# Builds the game and its unit tests for arm64 in folder DIR with the CMake arguments that follow,
+# and runs every test against it: the unit tests once as a whole under the emulator (as
+# tests/CMakeLists.txt has ctest do in a cross build), then the end-to-end tests, built for this
+# machine in DIR/e2e, each starting DIR's game through the emulator.
+#   test_build DIR [CMAKE_ARGUMENT...]
+test_build() {
+  local dir=$1 name
+  shift
+  name=$(basename "$dir")
+  step "$name: the game and the unit tests for arm64"
+  cmake -S "$root" -B "$dir" "${cross[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR="$qemu" "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  expect_arm64 "$dir/zvezdolov" "dynamically linked"
+  step "$name: unit tests under qemu"
+  ctest --test-dir "$dir" --output-on-failure
+  step "$name: end-to-end tests, the game under qemu"
+  cmake -S "$root" -B "$dir/e2e" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DZVEZDOLOV_E2E_GAME_BUILD="$dir" -DZVEZDOLOV_E2E_LAUNCHER="$qemu" >/dev/null
+  cmake --build "$dir/e2e" --target zvezdolov_e2e -j"$jobs"
+  ctest --test-dir "$dir/e2e" --output-on-failure -j"$jobs"
+}
+
+test_build "$build/release"
+test_build "$build/portable" -DZVEZDOLOV_PORTABLE_POSIX=ON
+
+step "Debian package"
+release=$build/release
+version=$(project_version "$release")
+rm -f "$release"/zvezdolov_*.deb
+(cd "$release" && cpack -G DEB >/dev/null)
+deb=$release/zvezdolov_${version}_arm64.deb
+[ -f "$deb" ] || die "cpack made no $(basename "$deb")"
+architecture=$(dpkg-deb -f "$deb" Architecture)
+[ "$architecture" = arm64 ] || die "$(basename "$deb") is for $architecture"
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/zvezdolov ./usr/share/zvezdolov/settings.json \
+  ./usr/share/zvezdolov/readme.txt ./usr/share/man/man6/zvezdolov.6; do
+  grep -qx "$path" <<<"$contents" || die "missing from the package: $path"
+done
+# The dependencies must be Debian's arm64 packages, not the cross toolchain's copies of them,
+# and apt must find them all for arm64.
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q libutf8proc2 <<<"$depends" && grep -q 'libc6 ' <<<"$depends" &&
+  ! grep -q -- '-cross' <<<"$depends" || die "unexpected dependencies: $depends"
+apt-get install -s "$deb" >"$build/apt-simulation.log" 2>&1 ||
+  die "apt cannot install $(basename "$deb"): $(cat "$build/apt-simulation.log")"
+
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+game=$unpacked/usr/bin/zvezdolov
+expect_arm64 "$game" "interpreter /lib/ld-linux-aarch64.so.1.*, stripped"
+page=$unpacked/usr/share/man/man6/zvezdolov.6
+cmp -s "$page" "$root/man/zvezdolov.6" || die "the package's manual page is not man/zvezdolov.6"
+manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$build/man-warnings.log")
+head -n1 <<<"$manual" | grep -q '^ZVEZDOLOV(6) ' || die "man does not show the page: $manual"
+[ ! -s "$build/man-warnings.log" ] ||
+  die "the manual page has warnings: $(cat "$build/man-warnings.log")"
+# Run where the package puts it, the game finds the shipped settings in ../share/zvezdolov and
+# gives a new player a copy of them.
+"$qemu" "$game" --version
+home=$(mktemp -d)
+status=0
+HOME=$home XDG_CONFIG_HOME='' ZVEZDOLOV_DATA_DIR='' "$qemu" "$game" </dev/null >/dev/null \
+  2>"$home/err" || status=$?
+if [ "$status" -ne 0 ] ||
+  ! cmp -s "$unpacked/usr/share/zvezdolov/settings.json" "$home/.config/zvezdolov/settings.json"; then
+  die "the game from the package did not seed the player's settings (status $status):" \
+    "$(cat "$home/err")"
+fi
+rm -rf "$unpacked" "$home"
+echo "$(basename "$deb"): arm64, contents, manual page and dependencies ok: $depends"
+
+step "static build and archive"
+static=$build/static
+cmake -S "$root" -B "$static" "${cross[@]}" -DZVEZDOLOV_STATIC=ON -DZVEZDOLOV_TESTS=OFF >/dev/null
+cmake --build "$static" -j"$jobs"
+expect_arm64 "$static/zvezdolov" "statically linked"
+archive=$(pack_checked_archive "$static" linux-arm64 "$qemu")
+expect_arm64 "$static/package/zvezdolov" "statically linked.*, stripped"
+echo "$(basename "$archive"): static arm64 executable, settings.json, readme.txt, zvezdolov.6"
+
+echo "== arm64 build: all checks passed"
