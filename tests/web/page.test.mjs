@@ -1,0 +1,128 @@
+// The page around the game: its size on narrow screens and phones, the flags in its address,
+// a fresh run after each end, and nothing fetched from elsewhere.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  FAREWELL, PLAY_AGAIN, RULES_QUESTION, SETTINGS, TOO_NARROW, WebGame, dump, lastText,
+  launchBrowser, rowsWith, serveSite,
+} from './harness.mjs';
+
+let browser;
+let site;
+before(async () => {
+  browser = await launchBrowser();
+  site = await serveSite();
+});
+after(async () => {
+  await browser?.close();
+  site?.cleanup();
+});
+
+async function open(query, contextOptions = {}) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 560 },
+    ...contextOptions });
+  const game = await WebGame.withSettings(context, site.base, SETTINGS, query);
+  return { context, game };
+}
+
+describe('narrow screens', () => {
+  test('a window too narrow for 39 columns at the usual font is fitted to 39', async () => {
+    const { context, game } = await open('', { viewport: { width: 300, height: 500 } });
+    const screen = await game.shows(RULES_QUESTION);
+    assert.ok(screen.columns >= 39 && screen.columns < 45, `${screen.columns} columns`);
+    assert.equal(rowsWith(screen, 'Ширина консоли'), 0, dump(screen));
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+
+  test('a window too narrow even for the smallest font gets the width message', async () => {
+    const { context, game } = await open('', { viewport: { width: 120, height: 500 } });
+    const screen = await game.ended();
+    assert.ok(screen.columns < 39, `${screen.columns} columns`);
+    const text = screen.rows.join('');
+    assert.ok(text.replaceAll(' ', '').includes(TOO_NARROW.replaceAll(' ', '')), dump(screen));
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  });
+
+  test('on a phone a tap brings up the keyboard on the terminal, fitted to 39 columns',
+    async () => {
+      const { context, game } = await open('', { viewport: { width: 320, height: 640 },
+        isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+      const screen = await game.shows(RULES_QUESTION);
+      assert.ok(screen.columns >= 39, `${screen.columns} columns`);
+      await game.page.evaluate(() => document.activeElement.blur());
+      await game.page.tap('#terminal');
+      const focused = await game.page.evaluate(
+        () => document.activeElement?.classList.contains('xterm-helper-textarea'));
+      assert.ok(focused, 'the tap left the terminal without focus');
+      assert.deepEqual(game.errors, []);
+      await context.close();
+    });
+});
+
+describe('flags in the address', () => {
+  const cases = [
+    { query: '?--version', first: 'zvezdolov 1.0.0' },
+    { query: '?--help', first: 'Использование: zvezdolov [ФЛАГИ]' },
+  ];
+  for (const { query, first } of cases) {
+    test(`${query} answers on the page`, async () => {
+      const { context, game } = await open(query);
+      const screen = await game.ended();
+      assert.equal(screen.rows[0], first, dump(screen));
+      assert.equal(lastText(screen), PLAY_AGAIN);
+      assert.deepEqual(game.errors, []);
+      await context.close();
+    });
+  }
+
+  test('flags may be grouped, given apart or encoded', async () => {
+    for (const query of ['?-sf', '?-s&-f', '?%2Ds&--fast']) {
+      // The shipped settings: emoji and animations, which the flags turn off for the run.
+      const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+      const game = await WebGame.open(context, site.base, query);
+      const screen = await game.shows(RULES_QUESTION, 3000);
+      assert.equal(rowsWith(screen, 'Показваются 2 стакана (U) и звёздочка (*)'), 1,
+        `${query}:\n${dump(screen)}`);
+      assert.deepEqual(game.errors, []);
+      await context.close();
+    }
+  });
+});
+
+test('each end offers a fresh run, which starts as the program would', async () => {
+  const { context, game } = await open('');
+  await game.answer(RULES_QUESTION, 'н');
+  const end = await game.ended();
+  assert.deepEqual(end.rows.filter((row) => row.trim()).slice(-2), [FAREWELL, PLAY_AGAIN],
+    dump(end));
+  // Keys other than Enter do nothing once the game has ended.
+  await game.type('abc');
+  assert.equal((await game.state()).runs, 1);
+  await game.type('\r');
+  const screen = await game.shows(RULES_QUESTION);
+  assert.equal((await game.state()).runs, 2);
+  assert.equal(rowsWith(screen, PLAY_AGAIN), 0, 'a fresh run starts on a clear screen');
+  assert.deepEqual(game.errors, []);
+  await context.close();
+});
+
+test('the page fetches nothing from anywhere but its own folder', async () => {
+  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  const game = await WebGame.open(context, site.base, '?-f');
+  await game.shows(RULES_QUESTION);
+  const own = requests.filter((url) => url.startsWith(site.base));
+  assert.ok(own.some((url) => url.endsWith('zvezdolov.wasm')), requests.join('\n'));
+  assert.deepEqual(requests.filter((url) => !url.startsWith(site.base) &&
+    !url.startsWith('data:')), []);
+  const link = await game.page.locator('a[href="readme.txt"]');
+  assert.equal(await link.count(), 1);
+  const readme = await game.page.request.get(`${site.base}readme.txt`);
+  assert.equal(readme.status(), 200);
+  assert.equal(await game.page.title(), 'ЗВЕЗДОЛОВ');
+  assert.deepEqual(game.errors, []);
+  await context.close();
+});
