@@ -87,17 +87,18 @@ if (!storage.kept) {
   notice.hidden = false;
 }
 
-async function fetchBytes(url) {
-  const response = await fetch(url);
+async function bytesOf(fetched) {
+  const response = await fetched;
   if (!response.ok) {
-    throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    throw new Error(`${response.url}: ${response.status} ${response.statusText}`);
   }
   return new Uint8Array(await response.arrayBuffer());
 }
 
-const shippedSettings = fetchBytes(SETTINGS);
-// Compiled once; each run instantiates it afresh.
-const compiledGame = WebAssembly.compileStreaming(fetch('zvezdolov.wasm'));
+// Both on their way since the page began (index.html); the game is compiled once, and each run
+// instantiates it afresh.
+const shippedSettings = bytesOf(window.zvezdolovStart.settings);
+const compiledGame = window.zvezdolovStart.game;
 
 /** Wakes the game's wait through a message rather than straight from the timer: the browser
  * stretches timers set from inside timers, which would put every frame of an animation late. */

@@ -1,0 +1,179 @@
+// Measures the game in a browser, from 127.0.0.1, beside the terminal's figures of bench.cpp:
+// how soon the page shows the banner and the rules, what it weighs on the wire, how closely its
+// frames keep the beat of their pauses, and what the page costs while it waits at a prompt.
+// Prints a table and a verdict; exits 1 when a target is missed. tools/web.sh bench runs it.
+//   node bench/web.mjs [LOADS] [ROUNDS]     (10 loads, 3 rounds at each of two levels)
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, relative } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import {
+  CONTINUE, QUESTION, RULES_QUESTION, SITE, WebGame, launchBrowser, serveSite,
+} from '../tests/web/harness.mjs';
+
+const loads = Math.max(3, Number(process.argv[2] ?? 10));
+const rounds = Math.max(1, Number(process.argv[3] ?? 3));
+
+function summarise(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q) => sorted[Math.floor(q * (sorted.length - 1))];
+  return { median: at(0.5), low: at(0.1), high: at(0.9), worst: sorted.at(-1) };
+}
+
+const ms = (value) => `${value.toFixed(1)} ms`;
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+/** The page's trace: each write of the game, its time since the navigation began and text. */
+async function trace(game) {
+  return game.page.evaluate(() => {
+    const decoder = new TextDecoder();
+    return window.zvezdolovTrace.map(([time, bytes]) => [time, decoder.decode(bytes)]);
+  });
+}
+
+async function openTraced(browser, site, query, settings) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  const page = await context.newPage();
+  await page.addInitScript(() => {
+    window.zvezdolovTrace = [];
+  });
+  if (settings) {
+    await page.goto(`${site.base}readme.txt`);
+    await page.evaluate((text) => localStorage.setItem('zvezdolov/settings.json', text),
+      settings);
+  }
+  const game = new WebGame(page);
+  await page.goto(site.base + query);
+  return { context, game };
+}
+
+/** Milliseconds from the navigation to the first banner frame and to the rules prompt. */
+async function timeLoads(browser, site) {
+  const banner = [];
+  const rules = [];
+  for (let load = 0; load < loads; ++load) {
+    let { context, game } = await openTraced(browser, site, '');
+    await game.page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
+    const writes = await trace(game);
+    // The screen is cleared first; the bar of the banner follows.
+    const cleared = writes.findIndex(([, text]) => text.includes('\x1bc'));
+    banner.push(writes[cleared + 1][0]);
+    await context.close();
+
+    ({ context, game } = await openTraced(browser, site, '?-f'));
+    await game.shows(RULES_QUESTION);
+    const shown = (await trace(game)).find(([, text]) => text.includes(RULES_QUESTION));
+    rules.push(shown[0]);
+    await context.close();
+  }
+  return { banner: summarise(banner), rules: summarise(rules) };
+}
+
+/** The site's files with their gzip sizes, in groups. */
+function transferSizes() {
+  const groups = { game: 0, terminal: 0, page: 0 };
+  const walk = (folder) => {
+    for (const name of readdirSync(folder)) {
+      const path = join(folder, name);
+      if (statSync(path).isDirectory()) {
+        walk(path);
+        continue;
+      }
+      const size = gzipSync(readFileSync(path), { level: 9 }).length;
+      const file = relative(SITE, path);
+      const group = file.startsWith('xterm/') ? 'terminal' :
+        file.startsWith('zvezdolov.') ? 'game' : 'page';
+      groups[group] += size;
+    }
+  };
+  walk(SITE);
+  return groups;
+}
+
+/** Oversleeps of the frames of `rounds` rounds at a level with pause `pause`, in ms: each gap
+ * between frames less the pause that came before it (1.5 s after the star, 0.5 s after the cups
+ * at rest, then the level's). */
+async function oversleeps(browser, site, level, pause) {
+  const settings = `{"animation": false, "difficult": "${level}", "simple_symbols": true, ` +
+    '"color": true, "check_size": false, "symbols": {"default": {"cup": "U", "star": "*"}, ' +
+    '"simple": {"cup": "U", "star": "*"}}}';
+  const { context, game } = await openTraced(browser, site, '', settings);
+  const found = [];
+  await game.answer(RULES_QUESTION, '');
+  for (let round = 0; round < rounds; ++round) {
+    const from = (await trace(game)).length;
+    await game.shows(QUESTION, 30000);
+    const writes = (await trace(game)).slice(from);
+    const frames = writes.filter(([, text]) => /^\r *[U*]/.test(text)).map(([time]) => time);
+    const asked = writes.find(([, text]) => text.includes(QUESTION))[0];
+    frames.forEach((time, at) => {
+      const expected = 1000 * (at === 0 ? 1.5 : at === 1 ? 0.5 : pause);
+      const next = at + 1 < frames.length ? frames[at + 1] : asked;
+      found.push(next - time - expected);
+    });
+    await game.type('1\r');
+    await game.shows(CONTINUE);
+    await game.type(round + 1 < rounds ? '\r' : 'н\r');
+  }
+  await context.close();
+  return found;
+}
+
+/** The share of the page's main thread that is busy while the game waits at a prompt. */
+async function idleCpu(browser, site) {
+  const { context, game } = await openTraced(browser, site, '?-f');
+  await game.shows(RULES_QUESTION);
+  const session = await context.newCDPSession(game.page);
+  await session.send('Performance.enable');
+  const busy = async () => {
+    const { metrics } = await session.send('Performance.getMetrics');
+    return metrics.find((metric) => metric.name === 'TaskDuration').value;
+  };
+  const before = await busy();
+  const start = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  const share = (await busy() - before) / ((Date.now() - start) / 1000);
+  await context.close();
+  return share;
+}
+
+const browser = await launchBrowser();
+const site = await serveSite();
+try {
+  const times = await timeLoads(browser, site);
+  const sizes = transferSizes();
+  const total = sizes.game + sizes.terminal + sizes.page;
+  const slept = [...await oversleeps(browser, site, 'super-hard', 0.025),
+    ...await oversleeps(browser, site, 'normal', 0.1)];
+  const oversleep = summarise(slept);
+  const cpu = await idleCpu(browser, site);
+
+  const span = (s) => `${ms(s.median)}; ${ms(s.low)} .. ${ms(s.high)}`;
+  const rows = [
+    ['navigation to the first banner frame (median; p10 .. p90)', span(times.banner), '<= 300 ms',
+      times.banner.median <= 300],
+    ['navigation to the rules prompt, -f', span(times.rules), '', true],
+    ['site, gzip, whole', kb(total), '<= 600 KB', total <= 600 * 1024],
+    ['  the game (zvezdolov.js, .wasm)', kb(sizes.game), '', true],
+    ['  the terminal (xterm.js, its addons and CSS)', kb(sizes.terminal), '', true],
+    ['  the page', kb(sizes.page), '', true],
+    ['frame oversleep against the schedule, median', ms(oversleep.median), '<= 2 ms',
+      oversleep.median <= 2],
+    ['frame oversleep, worst', ms(oversleep.worst), '<= 20 ms', oversleep.worst <= 20],
+    ['page CPU while waiting at a prompt', `${(cpu * 100).toFixed(2)} %`, '<= 1 %', cpu <= 0.01],
+  ];
+  const width = Math.max(...rows.map(([figure]) => figure.length)) + 2;
+  console.log(`${'figure'.padEnd(width)}${'value'.padEnd(34)}${'target'.padEnd(13)}ok`);
+  for (const [figure, value, target, ok] of rows) {
+    console.log(`${figure.padEnd(width)}${value.padEnd(34)}${target.padEnd(13)}` +
+      `${target ? (ok ? 'yes' : 'NO') : ''}`);
+  }
+  const targets = rows.filter(([, , target]) => target);
+  const met = targets.filter(([, , , ok]) => ok).length;
+  console.log(`${loads} loads each; ${rounds} rounds at super-hard and at normal; ` +
+    `${slept.length} frames timed`);
+  console.log(`${met === targets.length ? 'PASS' : 'FAIL'}: ${met} of ${targets.length} targets met`);
+  process.exitCode = met === targets.length ? 0 : 1;
+} finally {
+  await browser.close();
+  site.cleanup();
+}
