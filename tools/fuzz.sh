@@ -6,10 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-10}
 source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/cache.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" clang libclang-rt-14-dev
 
 build="$root/build-fuzz"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$root" -B "$build" "${CCACHE_ARGS[@]}" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZVEZDOLOV_FUZZ=ON -DZVEZDOLOV_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 

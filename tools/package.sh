@@ -4,10 +4,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/cache.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev
 
 build="$root/build-package"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZVEZDOLOV_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release -DZVEZDOLOV_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 rm -f "$build"/zvezdolov_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

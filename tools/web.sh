@@ -7,6 +7,7 @@
 #   bash tools/web.sh               build, test, pack
 #   bash tools/web.sh build         build only
 #   bash tools/web.sh serve [PORT]  build, then serve the site on http://127.0.0.1:PORT/ (8080)
+#   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs)
 #
 # npm packages (web/package-lock.json) go into build-web/npm, never anywhere global.
 set -euo pipefail
@@ -23,13 +24,15 @@ deps=$build/_deps
 jobs=$(nproc)
 action=${1:-all}
 case $action in
-  all | build | serve) ;;
-  *) die "unknown action: $action (all, build or serve [PORT])" ;;
+  all | build | serve | bench) ;;
+  *) die "unknown action: $action (all, build, serve [PORT] or bench [LOADS] [ROUNDS])" ;;
 esac
 
 step "packages"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn
-[ "$action" = all ] && install_missing chromium fonts-dejavu-core fonts-noto-color-emoji
+case $action in
+  all | bench) install_missing chromium fonts-dejavu-core fonts-noto-color-emoji ;;
+esac
 command -v npm >/dev/null || install_missing nodejs npm
 mkdir -p "$deps"
 # Debian's emscripten runs its JavaScript tools with the machine's node, which finds Debian's
@@ -85,11 +88,17 @@ host=$root/build
 cmake -S "$root" -B "$host" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$host" --target zvezdolov -j"$jobs"
 
-step "tests in Chromium"
-ZVEZDOLOV_SITE=$site ZVEZDOLOV_LINUX_GAME=$host/zvezdolov ZVEZDOLOV_DATA=$root/data \
+# What the tests and the benchmark are to drive.
+export ZVEZDOLOV_SITE=$site ZVEZDOLOV_LINUX_GAME=$host/zvezdolov ZVEZDOLOV_DATA=$root/data \
   ZVEZDOLOV_NODE_MODULES=$npm_dir/node_modules ZVEZDOLOV_CHROMIUM=$(command -v chromium) \
-  ZVEZDOLOV_OUTPUT=$build/test-output \
-  node --test --test-concurrency=1 "$root"/tests/web/*.test.mjs </dev/null
+  ZVEZDOLOV_OUTPUT=$build/test-output
+if [ "$action" = bench ]; then
+  step "benchmark"
+  exec node "$root/bench/web.mjs" "${@:2}" </dev/null
+fi
+
+step "tests in Chromium"
+node --test --test-concurrency=1 "$root"/tests/web/*.test.mjs </dev/null
 
 step "archive"
 version=$(project_version "$build")

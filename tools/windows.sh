@@ -6,9 +6,9 @@
 # compare them with the Linux game's. Installs what is missing first. Needs no standard input;
 # exits non-zero on any failure.
 #
-# Everything for Windows goes into build-win/: the game and the tests (zvezdolov.exe,
-# zvezdolov_tests.exe), and under build-win/_deps the Windows builds of the libraries, the sources
-# they come from and the Wine prefix.
+# The game and the tests for Windows go into build-win/ (zvezdolov.exe, zvezdolov_tests.exe); the
+# Windows builds of the libraries, the sources they come from and the Wine prefix into the cache
+# outside the clone (tools/lib/cache.sh).
 set -euo pipefail
 # A failure inside $(...) ends the script too, and says where.
 shopt -s inherit_errexit
@@ -17,34 +17,45 @@ trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
+source "$root/tools/lib/cache.sh"
 build=$root/build-win
 deps=$build/_deps
-prefix=$deps/prefix
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 
 step "packages"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-posix wine64 googletest
-mkdir -p "$deps" "$prefix"
+mkdir -p "$deps"
 
 step "libraries for Windows"
+# Built once for each set of versions, and kept in the cache outside the clone.
+utf8proc_version=$(package_version libutf8proc-dev)
+versions=mingw-$(package_version g++-mingw-w64-x86-64-posix)-utf8proc-$utf8proc_version
+versions+=-googletest-$(package_version googletest)
+prefix=$(cache_dir "windows/$versions")
 cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix")
-# utf8proc and GoogleTest have no Windows builds in Debian: their sources are built here instead.
-utf8proc=$(utf8proc_source "$deps")
-build_utf8proc "$utf8proc" "$deps/utf8proc" "${cross[@]}"
-build_googletest "$deps/googletest" "${cross[@]}"
+if [ ! -f "$prefix/complete" ]; then
+  # utf8proc and GoogleTest have no Windows builds in Debian: their sources are built instead.
+  utf8proc=$(utf8proc_source "$(cache_dir "sources/utf8proc-$utf8proc_version")")
+  build_utf8proc "$utf8proc" "$deps/utf8proc" "${cross[@]}"
+  build_googletest "$deps/googletest" "${cross[@]}"
+  touch "$prefix/complete"
+fi
 copy_nlohmann_json "$prefix"
 
 step "game and unit tests for Windows"
 wine=$(dpkg -L wine64 | sed -n '\|/wine64$|{p;q}') || true
 [ -n "$wine" ] || die "wine64 has no wine64 launcher"
-cmake -S "$root" -B "$build" "${cross[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
+cmake -S "$root" -B "$build" "${cross[@]}" "${CCACHE_ARGS[@]}" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
 cmake --build "$build" --target zvezdolov zvezdolov_tests -j"$jobs"
 
 step "Wine"
 wineserver=$(dirname "$wine")/wineserver
-export WINEPREFIX=$deps/wine WINEDEBUG=-all WINEARCH=win64
+# The prefix that wineboot makes takes a while; it is kept for each version of Wine.
+WINEPREFIX=$(cache_dir "windows/wine-$(package_version wine64)")
+export WINEPREFIX WINEDEBUG=-all WINEARCH=win64
 # Headless: no window for wineboot, and no offer to install Mono or Gecko.
 export DISPLAY='' WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
