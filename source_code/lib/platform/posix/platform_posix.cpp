@@ -8,8 +8,8 @@
 #include <string>
 #include <system_error>
 
-#include "lib/platform/posix/io_posix.hpp"
 #include "lib/platform/platform.hpp"
+#include "lib/platform/posix/io_posix.hpp"
 #include "lib/platform/posix/posix_extensions.hpp"
 #include "lib/platform/posix/program_search_posix.hpp"
 

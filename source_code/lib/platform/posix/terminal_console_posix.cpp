@@ -13,9 +13,9 @@
 #include <random>
 #include <system_error>
 
-#include "lib/platform/posix/io_posix.hpp"
 #include "lib/platform/line_buffer.hpp"
 #include "lib/platform/pause_schedule.hpp"
+#include "lib/platform/posix/io_posix.hpp"
 #include "lib/platform/posix/posix_extensions.hpp"
 #include "lib/platform/terminal_console.hpp"
 

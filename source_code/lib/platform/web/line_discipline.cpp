@@ -57,9 +57,9 @@ std::vector<Shown> characters(std::string_view line) {
   std::size_t at = 0;
   while (at < line.size()) {
     utf8proc_int32_t code = -1;
-    const utf8proc_ssize_t size = utf8proc_iterate(
-        reinterpret_cast<const utf8proc_uint8_t*>(line.data() + at),
-        static_cast<utf8proc_ssize_t>(line.size() - at), &code);
+    const utf8proc_ssize_t size =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(line.data() + at),
+                         static_cast<utf8proc_ssize_t>(line.size() - at), &code);
     const std::size_t step = size > 0 ? static_cast<std::size_t>(size) : 1;
     std::size_t columns = 1;
     if (size <= 0) {

@@ -97,7 +97,7 @@ class WebConsole : public Console {
 
   /// A full reset, as a terminal's "ESC c": the screen and what scrolled away are gone.
   void clear_screen() override {
-    write("\x1b" "c");
+    write("\033c");
     check_interrupt();
   }
 

@@ -8,8 +8,8 @@
 
 #include "environment.hpp"
 #include "files.hpp"
-#include "lib/platform/win32/io_win32.hpp"
 #include "lib/platform/platform.hpp"
+#include "lib/platform/win32/io_win32.hpp"
 
 namespace lib {
 namespace {

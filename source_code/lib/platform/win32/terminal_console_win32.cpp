@@ -10,11 +10,11 @@
 #include <system_error>
 #include <utility>
 
-#include "lib/platform/win32/console_attributes.hpp"
-#include "lib/platform/win32/io_win32.hpp"
 #include "lib/platform/line_buffer.hpp"
 #include "lib/platform/pause_schedule.hpp"
 #include "lib/platform/terminal_console.hpp"
+#include "lib/platform/win32/console_attributes.hpp"
+#include "lib/platform/win32/io_win32.hpp"
 #include "lib/platform/win32/terminal_console_win32.hpp"
 
 namespace lib {
