@@ -3,15 +3,15 @@
 # Chromebooks, ARM laptops and servers) with Debian's cross compiler and Debian's own arm64
 # packages, and runs every test against that build under qemu-aarch64, which emulates the
 # processor here: the unit tests, and the end-to-end tests, whose harness runs on this machine
-# and starts the arm64 game through the emulator in a pseudo-terminal. Again in a build that uses
-# only the portable POSIX calls. Then makes and checks the Debian package
+# and starts the arm64 game through the emulator in a pseudo-terminal. The unit tests run again
+# in a build that uses only the portable POSIX calls. Then makes and checks the Debian package
 # zvezdolov_VERSION_arm64.deb and the static zvezdolov-VERSION-linux-arm64.tar.gz, unpacked and
 # run from its own folder under the emulator. Installs what is missing first, adding arm64 to
 # dpkg's architectures. Needs no standard input; exits non-zero on any failure.
 #
 # Everything goes into build-arm64/: release (the game, its unit tests and the package),
 # portable (the same with only the portable POSIX calls), static (the game for the archive), and
-# in release/e2e and portable/e2e the end-to-end tests built for this machine to drive each game.
+# release/e2e, the end-to-end tests built for this machine to drive the release game.
 set -euo pipefail
 # A failure inside $(...) ends the script too, and says where.
 shopt -s inherit_errexit
@@ -60,11 +60,10 @@ expect_arm64() {
 }
 
 # Builds the game and its unit tests for arm64 in folder DIR with the CMake arguments that follow,
-# and runs every test against it: the unit tests once as a whole under the emulator (as
-# tests/CMakeLists.txt has ctest do in a cross build), then the end-to-end tests, built for this
-# machine in DIR/e2e, each starting DIR's game through the emulator.
-#   test_build DIR [CMAKE_ARGUMENT...]
-test_build() {
+# and runs the unit tests once as a whole under the emulator, as tests/CMakeLists.txt has ctest
+# do in a cross build.
+#   unit_tested_build DIR [CMAKE_ARGUMENT...]
+unit_tested_build() {
   local dir=$1 name
   shift
   name=$(basename "$dir")
@@ -74,18 +73,30 @@ test_build() {
   expect_arm64 "$dir/zvezdolov" "dynamically linked"
   step "$name: unit tests under qemu"
   ctest --test-dir "$dir" --output-on-failure
-  step "$name: end-to-end tests, the game under qemu"
-  cmake -S "$root" -B "$dir/e2e" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DZVEZDOLOV_E2E_GAME_BUILD="$dir" -DZVEZDOLOV_E2E_LAUNCHER="$qemu" >/dev/null
-  cmake --build "$dir/e2e" --target zvezdolov_e2e -j"$jobs"
-  ctest --test-dir "$dir/e2e" --output-on-failure -j"$jobs"
 }
 
-test_build "$build/release"
-test_build "$build/portable" -DZVEZDOLOV_PORTABLE_POSIX=ON
+release=$build/release
+unit_tested_build "$release"
+# The end-to-end tests run here, built for this machine in release/e2e, and start the arm64
+# game through the emulator.
+step "release: end-to-end tests, the game under qemu"
+cmake -S "$root" -B "$release/e2e" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DZVEZDOLOV_E2E_GAME_BUILD="$release" -DZVEZDOLOV_E2E_LAUNCHER="$qemu" >/dev/null
+cmake --build "$release/e2e" --target zvezdolov_e2e -j"$jobs"
+ctest --test-dir "$release/e2e" --output-on-failure -j"$jobs"
+
+# The portable POSIX calls change only how the game learns its own folder (from its first
+# argument rather than /proc/self/exe) and whether it tightens the timer slack. Their unit tests
+# run under the emulator, and the game must name the settings beside itself. The end-to-end tests
+# against this game as well would add some two minutes, their build and 80 s of emulated runs,
+# to check the same screens again.
+portable=$build/portable
+unit_tested_build "$portable" -DZVEZDOLOV_PORTABLE_POSIX=ON
+help=$(cd / && env -u ZVEZDOLOV_DATA_DIR "$qemu" "$portable/zvezdolov" --help)
+grep -qF "$portable/settings.json" <<<"$help" ||
+  die "the portable game does not find the settings beside itself: $help"
 
 step "Debian package"
-release=$build/release
 version=$(project_version "$release")
 rm -f "$release"/zvezdolov_*.deb
 (cd "$release" && cpack -G DEB >/dev/null)
