@@ -42,8 +42,8 @@ if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   "${sudo[@]}" dpkg --add-architecture arm64
 fi
 # The arm64 counterparts of the host build's libraries (nlohmann-json3-dev serves every
-# architecture as it is); the host's own build the end-to-end tests. libstdc++6:arm64 runs the
-# unit tests; the game links its C++ library in.
+# architecture as it is); the host's own go into the end-to-end tests, which run here.
+# libstdc++6:arm64 is for the unit tests: the game links its C++ library in.
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev file man-db g++-aarch64-linux-gnu \
   qemu-user-static libutf8proc-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64
 qemu=$(command -v qemu-aarch64-static) || die "qemu-user-static has no qemu-aarch64-static"
