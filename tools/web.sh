@@ -18,6 +18,7 @@ trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
+source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
 build=$root/build-web
 deps=$build/_deps
