@@ -22,6 +22,65 @@ const RESTORE =
   '\r\nЧтобы вернуть настройки по умолчанию и начать заново, нажмите Enter.';
 const NOT_KEPT = 'Браузер не даёт этой странице хранилища: настройки не сохранятся.';
 
+async function bytesOf(fetched) {
+  const response = await fetched;
+  if (!response.ok) {
+    throw new Error(`${response.url}: ${response.status} ${response.statusText}`);
+  }
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// Both on their way since the page began (index.html); the game is compiled once, and each run
+// instantiates it afresh.
+const shippedSettings = bytesOf(window.zvezdolovStart.settings);
+const compiledGame = window.zvezdolovStart.game;
+
+/** Wakes the game's wait through a message rather than straight from the timer: the browser
+ * stretches timers set from inside timers, which would put every frame of an animation late. */
+const wakeups = new MessageChannel();
+let waiter = null;
+let waitNumber = 0;
+wakeups.port1.onmessage = (event) => {
+  if (event.data === waitNumber) {
+    waiter?.();
+  }
+};
+
+/** What the game's console calls on the page (Module.page). */
+const console_ = {
+  write(bytes) {
+    trace(bytes);
+    terminal.write(bytes);
+  },
+  columns: () => terminal.cols,
+  rows: () => terminal.rows,
+  wait(milliseconds, reading) {
+    return new Promise((resolve) => {
+      const number = ++waitNumber;
+      let timer = 0;
+      waiter = () => {
+        clearTimeout(timer);
+        waiter = null;
+        page.waiting = false;
+        resolve();
+      };
+      page.waiting = reading;
+      if (milliseconds >= 0) {
+        timer = setTimeout(() => wakeups.port2.postMessage(number), Math.ceil(milliseconds));
+      }
+    });
+  },
+  wake() {
+    waiter?.();
+  },
+  store(path, bytes) {
+    return storage.write(path.slice(path.lastIndexOf('/') + 1), bytes);
+  },
+};
+
+/** The instance of the next run; the first one gets ready while the terminal is made. */
+let nextRun = instantiate();
+
 const terminal = new Terminal({
   convertEol: true,  // "\n" returns the cursor too, as a terminal's output processing does
   cursorBlink: false,  // a blinking cursor would keep the page busy at every prompt
@@ -87,62 +146,6 @@ if (!storage.kept) {
   notice.hidden = false;
 }
 
-async function bytesOf(fetched) {
-  const response = await fetched;
-  if (!response.ok) {
-    throw new Error(`${response.url}: ${response.status} ${response.statusText}`);
-  }
-  return new Uint8Array(await response.arrayBuffer());
-}
-
-// Both on their way since the page began (index.html); the game is compiled once, and each run
-// instantiates it afresh.
-const shippedSettings = bytesOf(window.zvezdolovStart.settings);
-const compiledGame = window.zvezdolovStart.game;
-
-/** Wakes the game's wait through a message rather than straight from the timer: the browser
- * stretches timers set from inside timers, which would put every frame of an animation late. */
-const wakeups = new MessageChannel();
-let waiter = null;
-let waitNumber = 0;
-wakeups.port1.onmessage = (event) => {
-  if (event.data === waitNumber) {
-    waiter?.();
-  }
-};
-
-/** What the game's console calls on the page (Module.page). */
-const console_ = {
-  write(bytes) {
-    trace(bytes);
-    terminal.write(bytes);
-  },
-  columns: () => terminal.cols,
-  rows: () => terminal.rows,
-  wait(milliseconds, reading) {
-    return new Promise((resolve) => {
-      const number = ++waitNumber;
-      let timer = 0;
-      waiter = () => {
-        clearTimeout(timer);
-        waiter = null;
-        page.waiting = false;
-        resolve();
-      };
-      page.waiting = reading;
-      if (milliseconds >= 0) {
-        timer = setTimeout(() => wakeups.port2.postMessage(number), Math.ceil(milliseconds));
-      }
-    });
-  },
-  wake() {
-    waiter?.();
-  },
-  store(path, bytes) {
-    return storage.write(path.slice(path.lastIndexOf('/') + 1), bytes);
-  },
-};
-
 let game = null;  // the run in progress
 let pendingKeys = '';  // typed before the run could take them
 let afterEnd = null;  // what Enter does once a run has ended
@@ -182,9 +185,9 @@ function argv(module, args) {
   return array;
 }
 
-async function play() {
-  page.state = 'starting';
-  const module = await createZvezdolov({
+/** A fresh instance of the game, its runtime started and main not yet called. */
+function instantiate() {
+  return createZvezdolov({
     page: console_,
     instantiateWasm(imports, receive) {
       compiledGame
@@ -193,6 +196,13 @@ async function play() {
       return {};
     },
   });
+}
+
+async function play() {
+  page.state = 'starting';
+  const module = await nextRun;
+  // The next run's instance gets ready while this one plays, so that it starts at once.
+  nextRun = instantiate();
   let settings = storage.read(SETTINGS);
   if (settings === null) {
     // The first visit: the shipped settings become the player's.
