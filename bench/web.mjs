@@ -3,9 +3,12 @@
 // frames keep the beat of their pauses, and what the page costs while it waits at a prompt.
 // Prints a table and a verdict; exits 1 when a target is missed. tools/web.sh bench runs it.
 //   node bench/web.mjs [LOADS] [ROUNDS]     (10 loads, 3 rounds at each of two levels)
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync }
+  from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { serve } from '../tools/lib/serve.mjs';
 import {
   CONTINUE, QUESTION, RULES_QUESTION, SITE, WebGame, launchBrowser, serveSite,
 } from '../tests/web/harness.mjs';
@@ -50,22 +53,56 @@ async function openTraced(browser, site, query, settings) {
 async function timeLoads(browser, site) {
   const banner = [];
   const rules = [];
-  for (let load = 0; load < loads; ++load) {
+  // The first load of a fresh browser starts its network service and caches; it is not timed.
+  for (let load = -1; load < loads; ++load) {
     let { context, game } = await openTraced(browser, site, '');
     await game.page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
     const writes = await trace(game);
     // The screen is cleared first; the bar of the banner follows.
     const cleared = writes.findIndex(([, text]) => text.includes('\x1bc'));
-    banner.push(writes[cleared + 1][0]);
+    if (load >= 0) {
+      banner.push(writes[cleared + 1][0]);
+    }
     await context.close();
 
     ({ context, game } = await openTraced(browser, site, '?-f'));
     await game.shows(RULES_QUESTION);
     const shown = (await trace(game)).find(([, text]) => text.includes(RULES_QUESTION));
-    rules.push(shown[0]);
+    if (load >= 0) {
+      rules.push(shown[0]);
+    }
     await context.close();
   }
   return { banner: summarise(banner), rules: summarise(rules) };
+}
+
+/** The floor: milliseconds from the navigation to the first text on a page that holds nothing
+ * but xterm.js, from the same server. */
+async function timeBareTerminal(browser) {
+  const folder = mkdtempSync(join(tmpdir(), 'zvezdolov-floor-'));
+  symlinkSync(join(SITE, 'xterm'), join(folder, 'xterm'));
+  writeFileSync(join(folder, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
+<link rel="stylesheet" href="xterm/xterm.css"><script type="module">
+import { Terminal } from './xterm/xterm.mjs';
+const terminal = new Terminal();
+terminal.open(document.getElementById('terminal'));
+terminal.write('ЗВЕЗДОЛОВ', () => { window.written = performance.now(); });
+</script></head><body><div id="terminal"></div></body></html>`);
+  const server = await serve(folder, 0);
+  const times = [];
+  try {
+    for (let load = 0; load < loads; ++load) {
+      const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      times.push(await (await page.waitForFunction(() => window.written)).jsonValue());
+      await context.close();
+    }
+  } finally {
+    server.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+  return summarise(times);
 }
 
 /** The site's files with their gzip sizes, in groups. */
@@ -140,6 +177,7 @@ const browser = await launchBrowser();
 const site = await serveSite();
 try {
   const times = await timeLoads(browser, site);
+  const bare = await timeBareTerminal(browser);
   const sizes = transferSizes();
   const total = sizes.game + sizes.terminal + sizes.page;
   const slept = [...await oversleeps(browser, site, 'super-hard', 0.025),
@@ -152,6 +190,7 @@ try {
     ['navigation to the first banner frame (median; p10 .. p90)', span(times.banner), '<= 300 ms',
       times.banner.median <= 300],
     ['navigation to the rules prompt, -f', span(times.rules), '', true],
+    ['a page with xterm.js alone, to its first text (floor)', span(bare), '', true],
     ['site, gzip, whole', kb(total), '<= 600 KB', total <= 600 * 1024],
     ['  the game (zvezdolov.js, .wasm)', kb(sizes.game), '', true],
     ['  the terminal (xterm.js, its addons and CSS)', kb(sizes.terminal), '', true],
