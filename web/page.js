@@ -34,6 +34,9 @@ async function bytesOf(fetched) {
 // instantiates it afresh.
 const shippedSettings = bytesOf(window.zvezdolovStart.settings);
 const compiledGame = window.zvezdolovStart.game;
+// Their failures are reported where they are awaited, not when nobody has asked yet.
+shippedSettings.catch(() => {});
+compiledGame.catch(() => {});
 
 /** Wakes the game's wait through a message rather than straight from the timer: the browser
  * stretches timers set from inside timers, which would put every frame of an animation late. */
@@ -100,7 +103,7 @@ terminal.unicode.activeVersion = '11';
 const page = {
   terminal,
   runs: 0,
-  state: 'loading',  // 'playing', then 'ended' or 'broken settings'
+  state: 'loading',  // then 'starting', 'playing', and 'ended', 'broken settings' or 'failed'
   waiting: false,  // the game waits for a line
 };
 window.zvezdolov = page;
@@ -187,14 +190,16 @@ function argv(module, args) {
 
 /** A fresh instance of the game, its runtime started and main not yet called. */
 function instantiate() {
-  return createZvezdolov({
-    page: console_,
-    instantiateWasm(imports, receive) {
-      compiledGame
-        .then((compiled) => WebAssembly.instantiate(compiled, imports))
-        .then((instance) => receive(instance));
-      return {};
-    },
+  return new Promise((resolve, reject) => {
+    createZvezdolov({
+      page: console_,
+      instantiateWasm(imports, receive) {
+        compiledGame
+          .then((compiled) => WebAssembly.instantiate(compiled, imports))
+          .then((instance) => receive(instance), reject);
+        return {};
+      },
+    }).then(resolve, reject);
   });
 }
 
