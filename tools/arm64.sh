@@ -12,12 +12,7 @@
 # Everything goes into build-arm64/: release (the game, its unit tests and the package),
 # portable (the same with only the portable POSIX calls), static (the game for the archive), and
 # release/e2e, the end-to-end tests built for this machine to drive the release game.
-set -euo pipefail
-# A failure inside $(...) ends the script too, and says where.
-shopt -s inherit_errexit
-set -E
-trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"

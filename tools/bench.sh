@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and its benchmark in release mode and measures what the game costs beyond its
 # own pauses. Arguments: start-ups to time (200) and rounds to play at each of two levels (4).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -2,8 +2,7 @@
 # Builds the libFuzzer targets with clang and runs each one from the seeds in fuzz/corpus.
 #   bash tools/fuzz.sh            # 10 seconds a target, as CI does
 #   bash tools/fuzz.sh 600        # a longer run
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 seconds=${1:-10}
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cache.sh"

@@ -2,12 +2,7 @@
 # Builds the game linked statically, so that it runs on any x86-64 Linux distribution, runs
 # every test against that build, unit and end-to-end, and packs
 # build-static/zvezdolov-VERSION-linux-x86_64.tar.gz. Installs what is missing first.
-set -euo pipefail
-# A failure inside $(...) ends the script too, and says where.
-shopt -s inherit_errexit
-set -E
-trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"

@@ -11,12 +11,7 @@
 # built with it in the cache outside the clone (tools/lib/cache.sh); nothing is installed
 # globally. A second run reuses them (the first builds Zig's libc++ for each target and takes
 # minutes).
-set -euo pipefail
-# A failure inside $(...) ends the script too, and says where.
-shopt -s inherit_errexit
-set -E
-trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
 source "$root/tools/lib/archive.sh"

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a release build, checks what it holds, and, when no other
 # copy of the game is installed here, installs it, runs it and removes it again.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cache.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev

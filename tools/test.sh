@@ -2,8 +2,7 @@
 # Installs what is missing, then builds and runs every test: a release build, the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and again in a build that uses only the
 # portable POSIX calls, as a system without Linux's own would.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cache.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}"

@@ -10,12 +10,7 @@
 #   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs)
 #
 # npm packages (web/package-lock.json) go into build-web/npm, never anywhere global.
-set -euo pipefail
-# A failure inside $(...) ends the script too, and says where.
-shopt -s inherit_errexit
-set -E
-trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
 source "$root/tools/lib/archive.sh"

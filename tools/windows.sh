@@ -9,12 +9,7 @@
 # The game and the tests for Windows go into build-win/ (zvezdolov.exe, zvezdolov_tests.exe); the
 # Windows builds of the libraries, the sources they come from and the Wine prefix into the cache
 # outside the clone (tools/lib/cache.sh).
-set -euo pipefail
-# A failure inside $(...) ends the script too, and says where.
-shopt -s inherit_errexit
-set -E
-trap 'echo "$(basename "$0"): line $LINENO failed: $BASH_COMMAND" >&2' ERR
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
 source "$root/tools/lib/cache.sh"

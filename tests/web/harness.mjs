@@ -7,6 +7,7 @@ import { mkdtempSync, mkdirSync, rmSync, symlinkSync, writeFileSync } from 'node
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { serve } from '../../tools/lib/serve.mjs';
 
 function setting(name) {
@@ -263,6 +264,21 @@ export async function serveSite() {
     rmSync(parent, { recursive: true, force: true });
   };
   return server;
+}
+
+/** A browser and the site, for the tests of one file: ready before the first, gone after the last.
+ * Their fields are set once the tests run. */
+export function browserAndSite() {
+  const shared = { browser: null, site: null };
+  before(async () => {
+    shared.browser = await launchBrowser();
+    shared.site = await serveSite();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.site?.cleanup();
+  });
+  return shared;
 }
 
 /** A page of the game in `context`, watched for errors from its first moment. */

@@ -1,29 +1,20 @@
 // Keys in the browser behave as a terminal's line discipline makes them behave on Linux.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  CONTINUE, GOODBYE, LinuxGame, PLAY_AGAIN, QUESTION, RETRY, RULES_QUESTION, SETTINGS,
-  WebGame, beforeCursor, dump, launchBrowser, lastText, rowsWith, serveSite, symbolCells, until,
+  CONTINUE, GOODBYE, PLAY_AGAIN, QUESTION, RETRY, RULES_QUESTION, SETTINGS, LinuxGame, WebGame,
+  beforeCursor, browserAndSite, dump, lastText, rowsWith, symbolCells, until,
 } from './harness.mjs';
 
 const SIZE = { columns: 80, rows: 24 };
 /** How soon a way out must end the game. */
 const QUICKLY = 1500;
 
-let browser;
-let site;
-before(async () => {
-  browser = await launchBrowser();
-  site = await serveSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.cleanup();
-});
+const shared = browserAndSite();
 
 async function openGame() {
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
-  const game = await WebGame.withSettings(context, site.base, SETTINGS, '', SIZE);
+  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
+  const game = await WebGame.withSettings(context, shared.site.base, SETTINGS, '', SIZE);
   return { context, game };
 }
 

@@ -1,27 +1,18 @@
 // The page around the game: its size on narrow screens and phones, the flags in its address,
 // a fresh run after each end, and nothing fetched from elsewhere.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  FAREWELL, PLAY_AGAIN, RULES_QUESTION, SETTINGS, TOO_NARROW, WebGame, dump, lastText,
-  launchBrowser, rowsWith, serveSite,
+  FAREWELL, PLAY_AGAIN, RULES_QUESTION, SETTINGS, TOO_NARROW, WebGame, browserAndSite, dump,
+  lastText, rowsWith,
 } from './harness.mjs';
 
-let browser;
-let site;
-before(async () => {
-  browser = await launchBrowser();
-  site = await serveSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.cleanup();
-});
+const shared = browserAndSite();
 
 async function open(query, contextOptions = {}) {
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 },
+  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 },
     ...contextOptions });
-  const game = await WebGame.withSettings(context, site.base, SETTINGS, query);
+  const game = await WebGame.withSettings(context, shared.site.base, SETTINGS, query);
   return { context, game };
 }
 
@@ -80,8 +71,8 @@ describe('flags in the address', () => {
   test('flags may be grouped, given apart or encoded', async () => {
     for (const query of ['?-sf', '?-s&-f', '?%2Ds&--fast']) {
       // The shipped settings: emoji and animations, which the flags turn off for the run.
-      const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
-      const game = await WebGame.open(context, site.base, query);
+      const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
+      const game = await WebGame.open(context, shared.site.base, query);
       const screen = await game.shows(RULES_QUESTION, 3000);
       assert.equal(rowsWith(screen, 'Показваются 2 стакана (U) и звёздочка (*)'), 1,
         `${query}:\n${dump(screen)}`);
@@ -109,18 +100,18 @@ test('each end offers a fresh run, which starts as the program would', async () 
 });
 
 test('the page fetches nothing from anywhere but its own folder', async () => {
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
-  const game = await WebGame.open(context, site.base, '?-f');
+  const game = await WebGame.open(context, shared.site.base, '?-f');
   await game.shows(RULES_QUESTION);
-  const own = requests.filter((url) => url.startsWith(site.base));
+  const own = requests.filter((url) => url.startsWith(shared.site.base));
   assert.ok(own.some((url) => url.endsWith('zvezdolov.wasm')), requests.join('\n'));
-  assert.deepEqual(requests.filter((url) => !url.startsWith(site.base) &&
+  assert.deepEqual(requests.filter((url) => !url.startsWith(shared.site.base) &&
     !url.startsWith('data:')), []);
   const link = await game.page.locator('a[href="readme.txt"]');
   assert.equal(await link.count(), 1);
-  const readme = await game.page.request.get(`${site.base}readme.txt`);
+  const readme = await game.page.request.get(`${shared.site.base}readme.txt`);
   assert.equal(readme.status(), 200);
   assert.equal(await game.page.title(), 'ЗВЕЗДОЛОВ');
   assert.deepEqual(game.errors, []);

@@ -3,23 +3,14 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  BOOLEAN_PAGE_QUESTION, CONTINUE, DIFFICULTY_PAGE_QUESTION, FAREWELL, LinuxGame, MENU_QUESTION,
-  OUTPUT, PLAY_AGAIN, QUESTION, RULES_QUESTION, WebGame, animationFrames, differing, dump,
-  followTheStar, lastText, launchBrowser, rowsWith, serveSite, SETTINGS,
+  BOOLEAN_PAGE_QUESTION, CONTINUE, DIFFICULTY_PAGE_QUESTION, FAREWELL, MENU_QUESTION, OUTPUT,
+  PLAY_AGAIN, QUESTION, RULES_QUESTION, SETTINGS, LinuxGame, WebGame, animationFrames,
+  browserAndSite, differing, dump, followTheStar, lastText, rowsWith,
 } from './harness.mjs';
 
-let browser;
-let site;
-before(async () => {
-  browser = await launchBrowser();
-  site = await serveSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.cleanup();
-});
+const shared = browserAndSite();
 
 /** What both games are asked to do; each keeps its screen at every checkpoint. */
 async function playScenario(game) {
@@ -69,8 +60,8 @@ test('the browser shows the same screens as the Linux build', async () => {
     await linux.close();
   }
 
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
-  const web = await WebGame.withSettings(context, site.base, SETTINGS, '', { columns: 80, rows: 24 });
+  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
+  const web = await WebGame.withSettings(context, shared.site.base, SETTINGS, '', { columns: 80, rows: 24 });
   const inBrowser = await playScenario(web);
   const end = await web.ended();
   assert.equal(end.rows.filter((row) => row.trim()).at(-2), FAREWELL, dump(end));
@@ -102,8 +93,8 @@ test('the browser shows the same screens as the Linux build', async () => {
 });
 
 test('a screenshot of the page in play, with the shipped settings', async () => {
-  const context = await browser.newContext({ viewport: { width: 760, height: 520 } });
-  const web = await WebGame.open(context, site.base, '?-f');
+  const context = await shared.browser.newContext({ viewport: { width: 760, height: 520 } });
+  const web = await WebGame.open(context, shared.site.base, '?-f');
   await web.answer(RULES_QUESTION, '');
   await web.shows(QUESTION, 30000);
   await web.type('2');
