@@ -33,19 +33,14 @@ async function trace(game) {
   });
 }
 
+/** The game in a fresh context whose pages keep the trace of the game's writes. */
 async function openTraced(browser, site, query, settings) {
   const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
-  const page = await context.newPage();
-  await page.addInitScript(() => {
+  await context.addInitScript(() => {
     window.zvezdolovTrace = [];
   });
-  if (settings) {
-    await page.goto(`${site.base}readme.txt`);
-    await page.evaluate((text) => localStorage.setItem('zvezdolov/settings.json', text),
-      settings);
-  }
-  const game = new WebGame(page);
-  await page.goto(site.base + query);
+  const game = settings ? await WebGame.withSettings(context, site.base, settings, query) :
+    await WebGame.open(context, site.base, query);
   return { context, game };
 }
 

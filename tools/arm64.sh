@@ -19,13 +19,6 @@ source "$root/tools/lib/cache.sh"
 build=$root/build-arm64
 jobs=$(nproc)
 
-step() { echo "== $*"; }
-
-die() {
-  echo "arm64.sh: $*" >&2
-  exit 1
-}
-
 step "packages"
 # Debian's arm64 libraries install beside the host's own once dpkg knows the architecture
 # (multiarch); install_missing then reads arm64's package lists as well, and refuses any install

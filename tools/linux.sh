@@ -10,11 +10,6 @@ install_missing "${ZVEZDOLOV_PACKAGES[@]}" file
 build=$root/build-static
 jobs=$(nproc)
 
-die() {
-  echo "linux.sh: $*" >&2
-  exit 1
-}
-
 echo "== static build"
 cmake -S "$root" -B "$build" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release -DZVEZDOLOV_STATIC=ON >/dev/null
 cmake --build "$build" -j"$jobs"

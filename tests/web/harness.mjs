@@ -339,9 +339,8 @@ export class WebGame {
 
   /** Waits until the run has ended and the page offers the next. */
   async ended(timeout = 5000) {
-    await until(async () => (await this.state()).state !== 'playing' &&
-        (await this.state()).state !== 'starting', timeout,
-      async () => `the game did not end:\n${dump(await this.screen())}`);
+    await until(async () => !['starting', 'playing'].includes((await this.state()).state),
+      timeout, async () => `the game did not end:\n${dump(await this.screen())}`);
     return this.screen();
   }
 

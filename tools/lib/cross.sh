@@ -2,13 +2,6 @@
 # unit tests need, built for another system from Debian's sources and installed under one prefix.
 # Expects $jobs, and $deps, the folder of what the script builds besides the game.
 
-step() { echo "== $*"; }
-
-die() {
-  echo "$(basename "$0"): $*" >&2
-  exit 1
-}
-
 # Runs a command with its output in a log that is shown only when it fails.
 quietly() {
   local log=$deps/last-step.log
