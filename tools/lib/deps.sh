@@ -12,9 +12,11 @@ install_missing() {
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Installing: ${missing[*]}" >&2
-  "${sudo[@]}" apt-get update -qq
+  # Another script's install may hold dpkg's lock; wait for it rather than fail.
+  local lock=(-o DPkg::Lock::Timeout=600)
+  "${sudo[@]}" apt-get "${lock[@]}" update -qq
   # --no-remove: a package for another architecture must install beside the host's, never in
   # place of one.
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    --no-remove "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock[@]}" install -y -qq \
+    --no-install-recommends --no-remove "${missing[@]}" >/dev/null
 }
