@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game for the browser, as WebAssembly with Debian's emscripten, and its web page with
-# xterm.js, into build-web/site/; runs the browser tests (tests/web/) in headless Chromium
-# against it, beside the Linux build's game for the screens they compare; and packs
-# build-web/zvezdolov-VERSION-web.zip. Installs what is missing first. Needs no standard input;
-# exits non-zero on any failure.
+# xterm.js, into build-web/site/; runs the browser tests (tests/web/) against it in each of
+# Chromium, Firefox ESR and WebKitGTK, beside the Linux build's game for the screens they compare;
+# and packs build-web/zvezdolov-VERSION-web.zip. Installs what is missing first. Needs no
+# standard input; exits non-zero on any failure.
 #   bash tools/web.sh               build, test, pack
+#   ZVEZDOLOV_BROWSER=firefox bash tools/web.sh    the same, with the tests in one engine only
 #   bash tools/web.sh build         build only
 #   bash tools/web.sh serve [PORT]  build, then serve the site on http://127.0.0.1:PORT/ (8080)
 #   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs)
@@ -26,8 +27,11 @@ esac
 
 step "packages"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn
+fonts=(fonts-dejavu-core fonts-noto-color-emoji)
 case $action in
-  all | bench) install_missing chromium fonts-dejavu-core fonts-noto-color-emoji ;;
+  # WebKitGTK's MiniBrowser has no headless mode: it draws on an Xvfb display.
+  all) install_missing chromium firefox-esr webkit2gtk-driver xvfb "${fonts[@]}" ;;
+  bench) install_missing chromium "${fonts[@]}" ;;
 esac
 command -v npm >/dev/null || install_missing nodejs npm
 mkdir -p "$deps"
@@ -93,8 +97,20 @@ if [ "$action" = bench ]; then
   exec node "$root/bench/web.mjs" "${@:2}" </dev/null
 fi
 
-step "tests in Chromium"
-node --test --test-concurrency=1 "$root"/tests/web/*.test.mjs </dev/null
+export ZVEZDOLOV_FIREFOX=$(command -v firefox-esr) \
+  ZVEZDOLOV_WEBKIT_DRIVER=$(command -v WebKitWebDriver) \
+  ZVEZDOLOV_MINIBROWSER=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/webkit2gtk-4.1/MiniBrowser
+[ -x "$ZVEZDOLOV_MINIBROWSER" ] || die "no MiniBrowser at $ZVEZDOLOV_MINIBROWSER"
+# Every engine runs, even after one fails, so that a failure shows where else it happens.
+failed=()
+for engine in ${ZVEZDOLOV_BROWSER:-chromium firefox webkit}; do
+  step "tests in $engine"
+  started=$SECONDS
+  ZVEZDOLOV_BROWSER=$engine node --test --test-concurrency=1 "$root"/tests/web/*.test.mjs \
+    </dev/null || failed+=("$engine")
+  echo "tests in $engine: $((SECONDS - started)) s"
+done
+[ ${#failed[@]} -eq 0 ] || die "browser tests failed in: ${failed[*]}"
 
 step "archive"
 version=$(project_version "$build")

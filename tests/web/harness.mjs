@@ -1,31 +1,48 @@
-// What the browser tests share: the built site served on 127.0.0.1, headless Chromium driven by
-// playwright-core, the game's screen read from xterm.js's buffer, and the Linux build's game in a
-// pseudo-terminal read through xterm.js too (its headless build), so that both screens come from
-// the same terminal model. tools/web.sh sets the environment that names what was built.
+// What the browser tests share: the built site served on 127.0.0.1, a browser of the engine that
+// ZVEZDOLOV_BROWSER names (chromium, firefox or webkit; tools/web.sh runs the tests once in each),
+// the game's screen read from xterm.js's buffer, and the Linux build's game in a pseudo-terminal
+// read through xterm.js too (its headless build), so that both screens come from the same
+// terminal model. tools/web.sh sets the environment that names what was built.
+//
+// The tests see every engine through one interface, the part of playwright's objects they need;
+// Chromium's driver hands out playwright's own, the others' (browsers/) imitate them:
+//   browser  newContext({ viewport, hasTouch, isMobile, deviceScaleFactor }), close()
+//   context  newPage(), on('request', (request) => request.url()), close()
+//   page     addInitScript(fn, argument), goto(url), reload(), evaluate(fn or expression,
+//            argument), keyboard.type(text), keyboard.press('Enter' or 'Control+C'), tap(selector),
+//            screenshot({ path }), title(), waitForEvent('close'), close(),
+//            on('console', (message) => message.type(), message.text()), on('pageerror')
+// A test reaches the page through WebGame's methods; `game.page`, the engine's own page, is for
+// a test that runs in Chromium alone.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { serve } from '../../tools/lib/serve.mjs';
+import { npmModule, setting } from './browsers/environment.mjs';
 
-function setting(name) {
-  const value = process.env[name];
-  if (!value) {
-    throw new Error(`${name} is not set; tools/web.sh runs these tests`);
-  }
-  return value;
+export const ENGINES = ['chromium', 'firefox', 'webkit'];
+/** The engine these tests drive. */
+export const ENGINE = process.env.ZVEZDOLOV_BROWSER || 'chromium';
+if (!ENGINES.includes(ENGINE)) {
+  throw new Error(`ZVEZDOLOV_BROWSER is "${ENGINE}"; it names one of ${ENGINES.join(', ')}`);
 }
+const engine = await import(`./browsers/${ENGINE}.mjs`);
 
 export const SITE = setting('ZVEZDOLOV_SITE');
 export const LINUX_GAME = setting('ZVEZDOLOV_LINUX_GAME');
 export const DATA = setting('ZVEZDOLOV_DATA');
 export const OUTPUT = setting('ZVEZDOLOV_OUTPUT');
-const require = createRequire(join(setting('ZVEZDOLOV_NODE_MODULES'), 'resolve-from-here.js'));
-const { chromium } = require('playwright-core');
-const { Terminal: HeadlessTerminal } = require('@xterm/headless');
-const { Unicode11Addon } = require('@xterm/addon-unicode11');
+const { Terminal: HeadlessTerminal } = npmModule('@xterm/headless');
+const { Unicode11Addon } = npmModule('@xterm/addon-unicode11');
+
+/** Why this engine cannot run a test that needs `what` (a restart of the browser that keeps its
+ * storage, `restart`; a page that closes itself, `closeFromPage`), or false when it can: a test's
+ * `skip` option. */
+export function cannot(what) {
+  return engine.LIMITS[what] ? `${ENGINE}: ${engine.LIMITS[what]}` : false;
+}
 
 // The game's texts.
 export const RULES_QUESTION = 'Начнём играть?) (Д/н): ';
@@ -230,26 +247,19 @@ export function followTheStar(frames) {
 // ---------------------------------------------------------------------------------------------
 // The game in the browser
 
-const CHROMIUM_FLAGS = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  // The game's pauses must keep their beat in a page nobody looks at.
-  '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+/** The window the tests open unless they say otherwise. */
+export const VIEWPORT = { width: 900, height: 560 };
 
 export async function launchBrowser(options = {}) {
-  return chromium.launch({ executablePath: setting('ZVEZDOLOV_CHROMIUM'), args: CHROMIUM_FLAGS,
-    ...options });
+  return engine.launch(options);
 }
 
-/** A browser with a profile of its own on disk, which a later launch can open again. */
-export async function launchProfile(profile, preferences = null) {
-  if (preferences) {
-    mkdirSync(join(profile, 'Default'), { recursive: true });
-    writeFileSync(join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
-  }
-  return chromium.launchPersistentContext(profile, {
-    executablePath: setting('ZVEZDOLOV_CHROMIUM'), args: CHROMIUM_FLAGS,
-    viewport: { width: 900, height: 560 },
-  });
+/** A browser with a profile of its own on disk, which a later launch can open again (where the
+ * engine keeps storage across launches: see `cannot('restart')`). `refuseStorage` sets the
+ * browser to give no site any storage, as a player can. It is the context to open pages in;
+ * closing it closes the browser. */
+export async function launchProfile(profile, { refuseStorage = false } = {}) {
+  return engine.launchProfile(profile, { viewport: VIEWPORT, refuseStorage });
 }
 
 /** The site on 127.0.0.1 under a sub-path, as a static server anywhere might serve it. */
@@ -315,17 +325,22 @@ export class WebGame {
     return WebGame.open(context, base, query, size);
   }
 
+  /** Runs `script` in the page: a function given `argument`, or an expression. */
+  async evaluate(script, argument) {
+    return this.page.evaluate(script, argument);
+  }
+
   async screen() {
-    return this.page.evaluate(`(${readScreen})(zvezdolov.terminal)`);
+    return this.evaluate(`(${readScreen})(zvezdolov.terminal)`);
   }
 
   async state() {
-    return this.page.evaluate(
+    return this.evaluate(
       () => ({ state: zvezdolov.state, waiting: zvezdolov.waiting, runs: zvezdolov.runs }));
   }
 
   async storedSettings() {
-    return this.page.evaluate((key) => localStorage.getItem(key), STORAGE_KEY);
+    return this.evaluate((key) => localStorage.getItem(key), STORAGE_KEY);
   }
 
   /** Waits until the game reads a line after `prompt`. */
@@ -362,6 +377,7 @@ export class WebGame {
     }
   }
 
+  /** A key or a chord, named as playwright names them: "Backspace", "Control+C". */
   async press(key) {
     await this.page.keyboard.press(key);
   }
@@ -373,7 +389,7 @@ export class WebGame {
 
   /** Pastes text into the terminal as the clipboard would. */
   async paste(text) {
-    await this.page.evaluate((pasted) => {
+    await this.evaluate((pasted) => {
       const data = new DataTransfer();
       data.setData('text/plain', pasted);
       const target = document.querySelector('.xterm-helper-textarea');
@@ -382,9 +398,32 @@ export class WebGame {
     }, text);
   }
 
+  /** A finger's tap on the element that `selector` finds. */
+  async tap(selector) {
+    await this.page.tap(selector);
+  }
+
+  async reload() {
+    await this.page.reload();
+  }
+
+  /** A picture of the page's viewport, as a PNG file. */
+  async screenshot(path) {
+    await this.page.screenshot({ path });
+  }
+
+  /** Settles when the page is closed, by itself or otherwise. */
+  closed() {
+    return this.page.waitForEvent('close');
+  }
+
+  async close() {
+    await this.page.close();
+  }
+
   /** From now on the page keeps the screen's rows after each write it parses. */
   async startFrames() {
-    await this.page.evaluate(() => {
+    await this.evaluate(() => {
       window.zvezdolovScreens = [];
       const terminal = zvezdolov.terminal;
       terminal.onWriteParsed(() => {
@@ -401,7 +440,7 @@ export class WebGame {
 
   /** The rows of the screen after each write since `startFrames`. */
   async framesSince() {
-    return this.page.evaluate(() => window.zvezdolovScreens);
+    return this.evaluate(() => window.zvezdolovScreens);
   }
 }
 

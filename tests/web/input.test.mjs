@@ -2,8 +2,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-  CONTINUE, GOODBYE, PLAY_AGAIN, QUESTION, RETRY, RULES_QUESTION, SETTINGS, LinuxGame, WebGame,
-  beforeCursor, browserAndSite, dump, lastText, rowsWith, symbolCells, until,
+  CONTINUE, GOODBYE, PLAY_AGAIN, QUESTION, RETRY, RULES_QUESTION, SETTINGS, VIEWPORT, LinuxGame,
+  WebGame, beforeCursor, browserAndSite, dump, lastText, rowsWith, symbolCells, until,
 } from './harness.mjs';
 
 const SIZE = { columns: 80, rows: 24 };
@@ -13,7 +13,7 @@ const QUICKLY = 1500;
 const shared = browserAndSite();
 
 async function openGame() {
-  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
   const game = await WebGame.withSettings(context, shared.site.base, SETTINGS, '', SIZE);
   return { context, game };
 }

@@ -3,15 +3,14 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-  FAREWELL, PLAY_AGAIN, RULES_QUESTION, SETTINGS, TOO_NARROW, WebGame, browserAndSite, dump,
-  lastText, rowsWith,
+  FAREWELL, PLAY_AGAIN, RULES_QUESTION, SETTINGS, TOO_NARROW, VIEWPORT, WebGame, browserAndSite,
+  dump, lastText, rowsWith,
 } from './harness.mjs';
 
 const shared = browserAndSite();
 
 async function open(query, contextOptions = {}) {
-  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 },
-    ...contextOptions });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT, ...contextOptions });
   const game = await WebGame.withSettings(context, shared.site.base, SETTINGS, query);
   return { context, game };
 }
@@ -42,9 +41,9 @@ describe('narrow screens', () => {
         isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
       const screen = await game.shows(RULES_QUESTION);
       assert.ok(screen.columns >= 39, `${screen.columns} columns`);
-      await game.page.evaluate(() => document.activeElement.blur());
-      await game.page.tap('#terminal');
-      const focused = await game.page.evaluate(
+      await game.evaluate(() => document.activeElement.blur());
+      await game.tap('#terminal');
+      const focused = await game.evaluate(
         () => document.activeElement?.classList.contains('xterm-helper-textarea'));
       assert.ok(focused, 'the tap left the terminal without focus');
       assert.deepEqual(game.errors, []);
@@ -71,7 +70,7 @@ describe('flags in the address', () => {
   test('flags may be grouped, given apart or encoded', async () => {
     for (const query of ['?-sf', '?-s&-f', '?%2Ds&--fast']) {
       // The shipped settings: emoji and animations, which the flags turn off for the run.
-      const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
+      const context = await shared.browser.newContext({ viewport: VIEWPORT });
       const game = await WebGame.open(context, shared.site.base, query);
       const screen = await game.shows(RULES_QUESTION, 3000);
       assert.equal(rowsWith(screen, 'Показваются 2 стакана (U) и звёздочка (*)'), 1,
@@ -100,7 +99,7 @@ test('each end offers a fresh run, which starts as the program would', async () 
 });
 
 test('the page fetches nothing from anywhere but its own folder', async () => {
-  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
   const game = await WebGame.open(context, shared.site.base, '?-f');
@@ -109,11 +108,10 @@ test('the page fetches nothing from anywhere but its own folder', async () => {
   assert.ok(own.some((url) => url.endsWith('zvezdolov.wasm')), requests.join('\n'));
   assert.deepEqual(requests.filter((url) => !url.startsWith(shared.site.base) &&
     !url.startsWith('data:')), []);
-  const link = await game.page.locator('a[href="readme.txt"]');
-  assert.equal(await link.count(), 1);
-  const readme = await game.page.request.get(`${shared.site.base}readme.txt`);
-  assert.equal(readme.status(), 200);
-  assert.equal(await game.page.title(), 'ЗВЕЗДОЛОВ');
+  assert.equal(await game.evaluate(() => document.querySelectorAll('a[href="readme.txt"]').length),
+    1);
+  assert.equal((await fetch(`${shared.site.base}readme.txt`)).status, 200);
+  assert.equal(await game.evaluate(() => document.title), 'ЗВЕЗДОЛОВ');
   assert.deepEqual(game.errors, []);
   await context.close();
 });

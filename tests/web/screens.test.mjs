@@ -6,8 +6,8 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import {
   BOOLEAN_PAGE_QUESTION, CONTINUE, DIFFICULTY_PAGE_QUESTION, FAREWELL, MENU_QUESTION, OUTPUT,
-  PLAY_AGAIN, QUESTION, RULES_QUESTION, SETTINGS, LinuxGame, WebGame, animationFrames,
-  browserAndSite, differing, dump, followTheStar, lastText, rowsWith,
+  PLAY_AGAIN, QUESTION, RULES_QUESTION, SETTINGS, VIEWPORT, ENGINE, LinuxGame, WebGame,
+  animationFrames, browserAndSite, differing, dump, followTheStar, lastText, rowsWith,
 } from './harness.mjs';
 
 const shared = browserAndSite();
@@ -60,8 +60,9 @@ test('the browser shows the same screens as the Linux build', async () => {
     await linux.close();
   }
 
-  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
-  const web = await WebGame.withSettings(context, shared.site.base, SETTINGS, '', { columns: 80, rows: 24 });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
+  const web = await WebGame.withSettings(context, shared.site.base, SETTINGS, '',
+    { columns: 80, rows: 24 });
   const inBrowser = await playScenario(web);
   const end = await web.ended();
   assert.equal(end.rows.filter((row) => row.trim()).at(-2), FAREWELL, dump(end));
@@ -99,7 +100,9 @@ test('a screenshot of the page in play, with the shipped settings', async () => 
   await web.shows(QUESTION, 30000);
   await web.type('2');
   mkdirSync(OUTPUT, { recursive: true });
-  await web.page.screenshot({ path: join(OUTPUT, 'web-page.png') });
+  // Chromium's is the one docs/web-page.png is taken from.
+  const name = ENGINE === 'chromium' ? 'web-page.png' : `web-page-${ENGINE}.png`;
+  await web.screenshot(join(OUTPUT, name));
   assert.deepEqual(web.errors, []);
   await context.close();
 });

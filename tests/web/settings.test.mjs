@@ -4,10 +4,11 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 import {
   DATA, DIFFICULTY_PAGE_QUESTION, LinuxGame, MENU_QUESTION, NOT_KEPT, RESTORE, RULES_QUESTION,
-  SETTINGS, WebGame, dump, lastText, launchBrowser, launchProfile, rowsWith, serveSite, until,
+  SETTINGS, VIEWPORT, WebGame, cannot, dump, lastText, launchBrowser, launchProfile, rowsWith,
+  serveSite, until,
 } from './harness.mjs';
 
 const SIZE = { columns: 80, rows: 24 };
@@ -32,77 +33,113 @@ async function menuShowsDifficulty(game, label) {
   assert.equal(rowsWith(menu, `2) Сложность и скорость игры: ${label}`), 1, dump(menu));
 }
 
-test('a change survives a reload and a restart of the browser, in the desktop game\'s format',
-  async () => {
-    // What the Linux game writes for the same change, from the same file.
+/** What the Linux game writes when "easy" is chosen in the shipped settings, read once. */
+let linuxEasy = null;
+async function writtenOnLinux() {
+  if (!linuxEasy) {
     const linux = new LinuxGame({ settings: SHIPPED, args: ['-f'], ...SIZE });
-    let expected;
     try {
       await chooseEasy(linux);
       await linux.shows(MENU_QUESTION);
-      expected = readFileSync(join(linux.folder, 'settings.json'), 'latin1');
+      linuxEasy = readFileSync(join(linux.folder, 'settings.json'), 'latin1');
     } finally {
       await linux.close();
     }
-    assert.notEqual(expected, SHIPPED);
-
-    const profile = mkdtempSync(join(tmpdir(), 'zvezdolov-profile-'));
-    try {
-      let browser = await launchProfile(profile);
-      let game = await WebGame.open(browser, site.base, '?-f', SIZE);
-      await game.shows(RULES_QUESTION);
-      assert.equal(await game.storedSettings(), SHIPPED, 'the first visit keeps the shipped file');
-      await chooseEasy(game);
-      await game.shows(MENU_QUESTION);
-      assert.equal(await game.storedSettings(), expected);
-
-      await game.page.reload();
-      await menuShowsDifficulty(game, 'Просто');
-      assert.deepEqual(game.errors, []);
-      await browser.close();
-
-      browser = await launchProfile(profile);
-      game = await WebGame.open(browser, site.base, '?-f', SIZE);
-      await menuShowsDifficulty(game, 'Просто');
-      assert.equal(await game.storedSettings(), expected);
-      assert.deepEqual(game.errors, []);
-      await browser.close();
-    } finally {
-      rmSync(profile, { recursive: true, force: true });
-    }
-  });
-
-test('a reload or a closed tab right at a save leaves a whole file, old or new', async () => {
-  const browser = await launchBrowser();
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
-  const before = JSON.parse(SETTINGS).difficult;
-  for (const leave of ['reload', 'close', 'reload', 'close']) {
-    const game = await WebGame.withSettings(context, site.base, SETTINGS, '', SIZE);
-    await game.answer(RULES_QUESTION, 's');
-    await game.answer(MENU_QUESTION, '2');
-    await game.shows(DIFFICULTY_PAGE_QUESTION);
-    // The key that saves, and the page gone in the same task, before it can draw again.
-    const gone = leave === 'reload' ? game.page.waitForEvent('load') : game.page.waitForEvent('close');
-    await game.page.evaluate((how) => {
-      zvezdolov.terminal.input('5\r');
-      if (how === 'reload') {
-        location.reload();
-      } else {
-        window.close();
-      }
-    }, leave).catch(() => {});  // the page may be gone before it answers
-    if (leave === 'close') {
-      await game.page.close();
-    }
-    await gone;
-    const next = leave === 'reload' ? game : await WebGame.open(context, site.base, '', SIZE);
-    const stored = await next.storedSettings();
-    assert.ok([before, 'super-easy'].includes(JSON.parse(stored).difficult), stored);
-    await next.shows(RULES_QUESTION);
-    assert.deepEqual(next.errors, []);
-    await next.page.close();
+    assert.notEqual(linuxEasy, SHIPPED);
   }
+  return linuxEasy;
+}
+
+/** A browser with a profile of its own for `use`, gone afterwards. */
+async function withProfile(use) {
+  const profile = mkdtempSync(join(tmpdir(), 'zvezdolov-profile-'));
+  try {
+    await use(profile);
+  } finally {
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+test('a change is stored in the desktop game\'s format and survives a reload', async () => {
+  const expected = await writtenOnLinux();
+  const browser = await launchBrowser();
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  const game = await WebGame.open(context, site.base, '?-f', SIZE);
+  await game.shows(RULES_QUESTION);
+  assert.equal(await game.storedSettings(), SHIPPED, 'the first visit keeps the shipped file');
+  await chooseEasy(game);
+  await game.shows(MENU_QUESTION);
+  assert.equal(await game.storedSettings(), expected);
+
+  await game.reload();
+  await menuShowsDifficulty(game, 'Просто');
+  assert.deepEqual(game.errors, []);
   await browser.close();
+});
+
+test('a change survives a restart of the browser', { skip: cannot('restart') }, async () => {
+  const expected = await writtenOnLinux();
+  await withProfile(async (profile) => {
+    let browser = await launchProfile(profile);
+    let game = await WebGame.open(browser, site.base, '?-f', SIZE);
+    await chooseEasy(game);
+    await game.shows(MENU_QUESTION);
+    assert.deepEqual(game.errors, []);
+    await browser.close();
+
+    browser = await launchProfile(profile);
+    game = await WebGame.open(browser, site.base, '?-f', SIZE);
+    await menuShowsDifficulty(game, 'Просто');
+    assert.equal(await game.storedSettings(), expected);
+    assert.deepEqual(game.errors, []);
+    await browser.close();
+  });
+});
+
+describe('leaving right at a save leaves a whole file, old or new', () => {
+  const ways = [
+    { way: 'a reload', how: 'reload', skip: false },
+    { way: 'a tab closed', how: 'close', skip: cannot('closeFromPage') },
+  ];
+  for (const { way, how, skip } of ways) {
+    test(way, { skip }, async () => {
+      const browser = await launchBrowser();
+      const context = await browser.newContext({ viewport: VIEWPORT });
+      const before = JSON.parse(SETTINGS).difficult;
+      for (let time = 0; time < 2; ++time) {
+        const game = await WebGame.withSettings(context, site.base, SETTINGS, '', SIZE);
+        await game.answer(RULES_QUESTION, 's');
+        await game.answer(MENU_QUESTION, '2');
+        await game.shows(DIFFICULTY_PAGE_QUESTION);
+        const closed = how === 'close' ? game.closed() : null;
+        // The key that saves, and the page gone in the same task, before it can draw again.
+        await game.evaluate((leave) => {
+          window.zvezdolovLeft = true;
+          zvezdolov.terminal.input('5\r');
+          if (leave === 'reload') {
+            location.reload();
+          } else {
+            window.close();
+          }
+        }, how).catch(() => {});  // the page may be gone before it answers
+        let next = game;
+        if (how === 'close') {
+          await closed;
+          await game.close();
+          next = await WebGame.open(context, site.base, '', SIZE);
+        } else {
+          await until(() => game.evaluate(() => !window.zvezdolovLeft && 'zvezdolov' in window)
+            .catch(() => false), 10000, () => 'the page did not come back');
+        }
+        const stored = await next.storedSettings();
+        assert.ok([before, 'super-easy'].includes(JSON.parse(stored).difficult), stored);
+        await next.shows(RULES_QUESTION);
+        assert.deepEqual(next.errors, []);
+        await next.close();
+      }
+      await browser.close();
+    });
+  }
 });
 
 test('a broken stored file stops the game with the desktop message, and the page restores it',
@@ -120,8 +157,9 @@ test('a broken stored file stops the game with the desktop message, and the page
     assert.match(message, /^Не удалось загрузить настройки из файла/);
 
     const browser = await launchBrowser();
-    const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
-    const game = await WebGame.withSettings(context, site.base, broken, '', { columns: 120, rows: 24 });
+    const context = await browser.newContext({ viewport: VIEWPORT });
+    const game = await WebGame.withSettings(context, site.base, broken, '',
+      { columns: 120, rows: 24 });
     const screen = await game.ended();
     assert.equal((await game.state()).state, 'broken settings');
     const rows = screen.rows.filter((row) => row.trim());
@@ -138,13 +176,10 @@ test('a broken stored file stops the game with the desktop message, and the page
 
 test('where the browser refuses storage, the game plays and says once it keeps nothing',
   async () => {
-    const profile = mkdtempSync(join(tmpdir(), 'zvezdolov-profile-'));
-    try {
-      // Cookies and site data blocked for every site, as a player can set it.
-      const browser = await launchProfile(profile,
-        { profile: { default_content_setting_values: { cookies: 2 } } });
+    await withProfile(async (profile) => {
+      const browser = await launchProfile(profile, { refuseStorage: true });
       const game = await WebGame.open(browser, site.base, '?-f', SIZE);
-      const refused = await game.page.evaluate(() => {
+      const refused = await game.evaluate(() => {
         try {
           return localStorage === null;
         } catch {
@@ -152,7 +187,8 @@ test('where the browser refuses storage, the game plays and says once it keeps n
         }
       });
       assert.ok(refused, 'the browser still gives this page storage');
-      assert.equal(await game.page.locator('#notice').innerText(), NOT_KEPT);
+      assert.equal(await game.evaluate(() => document.getElementById('notice').innerText),
+        NOT_KEPT);
       await chooseEasy(game);
       await game.shows(MENU_QUESTION);
       await game.answer(MENU_QUESTION, '0');
@@ -161,10 +197,8 @@ test('where the browser refuses storage, the game plays and says once it keeps n
       // The next run in the same page still has the change; it lives in the page's memory.
       await game.type('\r');
       await menuShowsDifficulty(game, 'Просто');
-      assert.equal(await game.page.locator('#notice').count(), 1);
+      assert.equal(await game.evaluate(() => document.querySelectorAll('#notice').length), 1);
       assert.deepEqual(game.errors, []);
       await browser.close();
-    } finally {
-      rmSync(profile, { recursive: true, force: true });
-    }
+    });
   });
