@@ -10,7 +10,7 @@
 //   context  newPage(), on('request', (request) => request.url()), close()
 //   page     addInitScript(fn, argument), goto(url), reload(), evaluate(fn or expression,
 //            argument), keyboard.type(text), keyboard.press('Enter' or 'Control+C'), tap(selector),
-//            screenshot({ path }), title(), waitForEvent('close'), close(),
+//            screenshot({ path }), title(), close(),
 //            on('console', (message) => message.type(), message.text()), on('pageerror')
 // A test reaches the page through WebGame's methods; `game.page`, the engine's own page, is for
 // a test that runs in Chromium alone.
@@ -37,11 +37,15 @@ export const OUTPUT = setting('ZVEZDOLOV_OUTPUT');
 const { Terminal: HeadlessTerminal } = npmModule('@xterm/headless');
 const { Unicode11Addon } = npmModule('@xterm/addon-unicode11');
 
-/** Why this engine cannot run a test that needs `what` (a restart of the browser that keeps its
- * storage, `restart`; a page that closes itself, `closeFromPage`), or false when it can: a test's
- * `skip` option. */
+/** Why this engine cannot run a test that needs `what` (`restart`: a restart of the browser that
+ * keeps its storage), or false when it can: a test's `skip` option. */
 export function cannot(what) {
   return engine.LIMITS[what] ? `${ENGINE}: ${engine.LIMITS[what]}` : false;
+}
+
+/** The `skip` option of a test that only Chromium's driver can run, saying `why` elsewhere. */
+export function onlyInChromium(why) {
+  return ENGINE === 'chromium' ? false : `${ENGINE}: ${why}`;
 }
 
 // The game's texts.
@@ -393,8 +397,10 @@ export class WebGame {
       const data = new DataTransfer();
       data.setData('text/plain', pasted);
       const target = document.querySelector('.xterm-helper-textarea');
-      target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
-        cancelable: true }));
+      // Firefox gives a made-up event the data of its own dataType and data members, not of
+      // clipboardData; the others ignore those members.
+      target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data,
+        dataType: 'text/plain', data: pasted, bubbles: true, cancelable: true }));
     }, text);
   }
 
@@ -410,11 +416,6 @@ export class WebGame {
   /** A picture of the page's viewport, as a PNG file. */
   async screenshot(path) {
     await this.page.screenshot({ path });
-  }
-
-  /** Settles when the page is closed, by itself or otherwise. */
-  closed() {
-    return this.page.waitForEvent('close');
   }
 
   async close() {

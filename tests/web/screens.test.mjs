@@ -7,7 +7,8 @@ import { test } from 'node:test';
 import {
   BOOLEAN_PAGE_QUESTION, CONTINUE, DIFFICULTY_PAGE_QUESTION, FAREWELL, MENU_QUESTION, OUTPUT,
   PLAY_AGAIN, QUESTION, RULES_QUESTION, SETTINGS, VIEWPORT, ENGINE, LinuxGame, WebGame,
-  animationFrames, browserAndSite, differing, dump, followTheStar, lastText, rowsWith,
+  animationFrames, beforeCursor, browserAndSite, differing, dump, followTheStar, lastText,
+  rowsWith,
 } from './harness.mjs';
 
 const shared = browserAndSite();
@@ -99,6 +100,8 @@ test('a screenshot of the page in play, with the shipped settings', async () => 
   await web.answer(RULES_QUESTION, '');
   await web.shows(QUESTION, 30000);
   await web.type('2');
+  await web.waitForScreen((screen) => beforeCursor(screen).endsWith(`${QUESTION}2`), 2000,
+    'no echo of the answer');
   mkdirSync(OUTPUT, { recursive: true });
   // Chromium's is the one docs/web-page.png is taken from.
   const name = ENGINE === 'chromium' ? 'web-page.png' : `web-page-${ENGINE}.png`;

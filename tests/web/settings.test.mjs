@@ -4,21 +4,18 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
   DATA, DIFFICULTY_PAGE_QUESTION, LinuxGame, MENU_QUESTION, NOT_KEPT, RESTORE, RULES_QUESTION,
-  SETTINGS, VIEWPORT, WebGame, cannot, dump, lastText, launchBrowser, launchProfile, rowsWith,
-  serveSite, until,
+  SETTINGS, VIEWPORT, WebGame, browserAndSite, cannot, dump, lastText, launchProfile, rowsWith,
+  until,
 } from './harness.mjs';
 
 const SIZE = { columns: 80, rows: 24 };
 const SHIPPED = readFileSync(join(DATA, 'settings.json'), 'latin1');
 
-let site;
-before(async () => {
-  site = await serveSite();
-});
-after(() => site?.cleanup());
+// Tests of one browser's life open their own; the rest share one, each in a context of its own.
+const shared = browserAndSite();
 
 /** Opens the settings menu from the rules and picks "easy" on the difficulty page. */
 async function chooseEasy(game) {
@@ -62,9 +59,8 @@ async function withProfile(use) {
 
 test('a change is stored in the desktop game\'s format and survives a reload', async () => {
   const expected = await writtenOnLinux();
-  const browser = await launchBrowser();
-  const context = await browser.newContext({ viewport: VIEWPORT });
-  const game = await WebGame.open(context, site.base, '?-f', SIZE);
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
+  const game = await WebGame.open(context, shared.site.base, '?-f', SIZE);
   await game.shows(RULES_QUESTION);
   assert.equal(await game.storedSettings(), SHIPPED, 'the first visit keeps the shipped file');
   await chooseEasy(game);
@@ -74,21 +70,21 @@ test('a change is stored in the desktop game\'s format and survives a reload', a
   await game.reload();
   await menuShowsDifficulty(game, 'Просто');
   assert.deepEqual(game.errors, []);
-  await browser.close();
+  await context.close();
 });
 
 test('a change survives a restart of the browser', { skip: cannot('restart') }, async () => {
   const expected = await writtenOnLinux();
   await withProfile(async (profile) => {
     let browser = await launchProfile(profile);
-    let game = await WebGame.open(browser, site.base, '?-f', SIZE);
+    let game = await WebGame.open(browser, shared.site.base, '?-f', SIZE);
     await chooseEasy(game);
     await game.shows(MENU_QUESTION);
     assert.deepEqual(game.errors, []);
     await browser.close();
 
     browser = await launchProfile(profile);
-    game = await WebGame.open(browser, site.base, '?-f', SIZE);
+    game = await WebGame.open(browser, shared.site.base, '?-f', SIZE);
     await menuShowsDifficulty(game, 'Просто');
     assert.equal(await game.storedSettings(), expected);
     assert.deepEqual(game.errors, []);
@@ -96,48 +92,44 @@ test('a change survives a restart of the browser', { skip: cannot('restart') }, 
   });
 });
 
-describe('leaving right at a save leaves a whole file, old or new', () => {
-  const ways = [
-    { way: 'a reload', how: 'reload', skip: false },
-    { way: 'a tab closed', how: 'close', skip: cannot('closeFromPage') },
-  ];
-  for (const { way, how, skip } of ways) {
-    test(way, { skip }, async () => {
-      const browser = await launchBrowser();
-      const context = await browser.newContext({ viewport: VIEWPORT });
+describe('leaving right after the key that saves leaves a whole file, old or new', () => {
+  const ways = {
+    // In the same task as the key, before the page can draw again.
+    'a reload': async (game) => {
+      await game.evaluate(() => {
+        window.zvezdolovLeft = true;
+        zvezdolov.terminal.input('5\r');
+        location.reload();
+      }).catch(() => {});  // the page may be gone before it answers
+      await until(() => game.evaluate(() => !window.zvezdolovLeft && 'zvezdolov' in window)
+        .catch(() => false), 10000, () => 'the page did not come back');
+      return game;
+    },
+    // A page cannot close its own tab unless a script opened it: the browser closes it, as a
+    // player does, as soon as the key is in.
+    'a tab closed': async (game, context) => {
+      await game.evaluate(() => zvezdolov.terminal.input('5\r'));
+      await game.close();
+      return WebGame.open(context, shared.site.base, '', SIZE);
+    },
+  };
+  for (const [way, leave] of Object.entries(ways)) {
+    test(way, async () => {
+      const context = await shared.browser.newContext({ viewport: VIEWPORT });
       const before = JSON.parse(SETTINGS).difficult;
       for (let time = 0; time < 2; ++time) {
-        const game = await WebGame.withSettings(context, site.base, SETTINGS, '', SIZE);
+        const game = await WebGame.withSettings(context, shared.site.base, SETTINGS, '', SIZE);
         await game.answer(RULES_QUESTION, 's');
         await game.answer(MENU_QUESTION, '2');
         await game.shows(DIFFICULTY_PAGE_QUESTION);
-        const closed = how === 'close' ? game.closed() : null;
-        // The key that saves, and the page gone in the same task, before it can draw again.
-        await game.evaluate((leave) => {
-          window.zvezdolovLeft = true;
-          zvezdolov.terminal.input('5\r');
-          if (leave === 'reload') {
-            location.reload();
-          } else {
-            window.close();
-          }
-        }, how).catch(() => {});  // the page may be gone before it answers
-        let next = game;
-        if (how === 'close') {
-          await closed;
-          await game.close();
-          next = await WebGame.open(context, site.base, '', SIZE);
-        } else {
-          await until(() => game.evaluate(() => !window.zvezdolovLeft && 'zvezdolov' in window)
-            .catch(() => false), 10000, () => 'the page did not come back');
-        }
+        const next = await leave(game, context);
         const stored = await next.storedSettings();
         assert.ok([before, 'super-easy'].includes(JSON.parse(stored).difficult), stored);
         await next.shows(RULES_QUESTION);
         assert.deepEqual(next.errors, []);
         await next.close();
       }
-      await browser.close();
+      await context.close();
     });
   }
 });
@@ -156,9 +148,8 @@ test('a broken stored file stops the game with the desktop message, and the page
     }
     assert.match(message, /^Не удалось загрузить настройки из файла/);
 
-    const browser = await launchBrowser();
-    const context = await browser.newContext({ viewport: VIEWPORT });
-    const game = await WebGame.withSettings(context, site.base, broken, '',
+    const context = await shared.browser.newContext({ viewport: VIEWPORT });
+    const game = await WebGame.withSettings(context, shared.site.base, broken, '',
       { columns: 120, rows: 24 });
     const screen = await game.ended();
     assert.equal((await game.state()).state, 'broken settings');
@@ -171,14 +162,14 @@ test('a broken stored file stops the game with the desktop message, and the page
     assert.equal(await game.storedSettings(), SHIPPED);
     assert.equal((await game.state()).runs, 2);
     assert.deepEqual(game.errors, []);
-    await browser.close();
+    await context.close();
   });
 
 test('where the browser refuses storage, the game plays and says once it keeps nothing',
   async () => {
     await withProfile(async (profile) => {
       const browser = await launchProfile(profile, { refuseStorage: true });
-      const game = await WebGame.open(browser, site.base, '?-f', SIZE);
+      const game = await WebGame.open(browser, shared.site.base, '?-f', SIZE);
       const refused = await game.evaluate(() => {
         try {
           return localStorage === null;

@@ -9,9 +9,6 @@ const PREFERENCES = {
   // The game's pauses must keep their beat in a tab nobody looks at.
   'dom.min_background_timeout_value': 4,
   'dom.timeout.enable_budget_timer_throttling': false,
-  // A test closes the page from the page itself, as a player's click on the tab's cross does at
-  // any moment; Firefox lets only pages that a script opened do that unless told otherwise.
-  'dom.allow_scripts_to_close_windows': true,
 };
 /** Cookies and site data blocked for every site, as a player can set it. */
 const NO_STORAGE = { 'network.cookie.cookieBehavior': 2 };
@@ -134,10 +131,6 @@ class Page {
 
   title() {
     return this.native.title();
-  }
-
-  waitForEvent(event) {
-    return new Promise((resolve) => this.native.once(event, resolve));
   }
 
   close() {

@@ -17,9 +17,6 @@ const { Pointer } = npmModule('selenium-webdriver/lib/input');
 export const LIMITS = {
   restart: 'MiniBrowser keeps no site data under WebDriver: each session starts with empty ' +
     'storage that ends with it, so no restart can find what the last one stored',
-  closeFromPage: 'a page cannot close its own window in WebKitGTK under WebDriver ' +
-    '(window.close() does nothing there), and a close from the driver comes a round trip ' +
-    'after the key, not in the same task',
 };
 
 const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Control: Key.CONTROL,
@@ -72,7 +69,8 @@ export async function launch() {
       return context;
     },
     async close() {
-      await Promise.all([...contexts].map((context) => context.close().catch(() => {})));
+      await Promise.all([...contexts].map(
+        (context) => Context.prototype.close.call(context).catch(() => {})));
       await xvfb.stop();
     },
   };
@@ -82,7 +80,11 @@ export async function launch() {
 export async function launchProfile(profile, { viewport, refuseStorage = false }) {
   const browser = await launch();
   const context = await browser.newContext({ viewport, refuseStorage });
-  context.close = () => browser.close();
+  const closeSession = context.close.bind(context);
+  context.close = async () => {
+    await closeSession();
+    await browser.close();
+  };
   return context;
 }
 
@@ -338,12 +340,6 @@ class Page {
     return this.evaluate('document.title');
   }
 
-  waitForEvent(event) {
-    throw new Error(`no "${event}" event from a WebKit page here`);
-  }
-
-  /** Closes the window; the session's last is kept, blank, for the next page, since a session
-   * ends with its last window. */
   async close() {
     if (this.closed) {
       return;
@@ -351,14 +347,15 @@ class Page {
     this.closed = true;
     const context = this.context;
     context.pages.delete(this);
-    await context.select(this);
-    context.current = null;
     if (context.pages.size === 0 && !context.spare) {
-      await this.driver.switchTo().defaultContent();
-      await this.driver.get('about:blank');
-      context.spare = this.handle;
-    } else {
-      await this.driver.close();
+      // A session ends with its last window: a blank one stays for the next page.
+      context.current = null;
+      await this.driver.switchTo().newWindow('window');
+      context.spare = await this.driver.getWindowHandle();
+      await context.fitWindow();
     }
+    context.current = null;
+    await this.driver.switchTo().window(this.handle);
+    await this.driver.close();
   }
 }
