@@ -143,14 +143,27 @@ class Context {
     const { width, height } = this.viewport;
     const window = this.driver.manage().window();
     const inner = () => this.driver.executeScript('return [innerWidth, innerHeight]');
-    await window.setRect({ width, height: height + 100 });
-    const [innerWidth, innerHeight] = await inner();
-    await window.setRect({ width, height: height + (height + 100 - innerHeight) });
-    this.framed = innerWidth > width;
-    const fitted = await inner();
-    if ((!this.framed && fitted[0] !== width) || fitted[1] !== height) {
-      throw new Error(`MiniBrowser's viewport is ${fitted.join('×')}, not ${width}×${height}`);
+    // The window's frame around the viewport is measured, not assumed; a new window can take a
+    // moment to take the size it is given, so a size counts once it has held.
+    let outer = { width, height };
+    let last = null;
+    for (let tries = 0; tries < 100; ++tries) {
+      await window.setRect(outer);
+      const seen = await inner();
+      const framed = seen[0] > width;
+      if ((framed || seen[0] === width) && seen[1] === height) {
+        if (last?.join() === seen.join()) {
+          this.framed = framed;
+          return;
+        }
+        last = seen;
+      } else {
+        last = null;
+        outer = { width, height: outer.height + height - seen[1] };
+      }
+      await sleep(50);
     }
+    throw new Error(`MiniBrowser's viewport did not become ${width}×${height}`);
   }
 
   on(event, listener) {
@@ -206,6 +219,7 @@ class Page {
     this.driver = context.driver;
     this.handle = handle;
     this.scripts = [];
+    this.url = null;
     this.inFrame = false;
     this.listeners = { console: [], pageerror: [] };
     this.closed = false;
@@ -257,44 +271,42 @@ class Page {
   }
 
   async goto(url) {
-    await this.context.select(this);
-    if (!this.context.framed) {
-      await this.driver.get(url);
-    } else {
-      if (this.inFrame) {
-        await this.driver.switchTo().defaultContent();
-      }
-      const { width, height } = this.context.viewport;
-      await this.driver.get(SessionProxy.frameAddress(url, width, height));
-      await this.driver.switchTo().frame(0);
-      this.inFrame = true;
-    }
-    await this.#loaded(url);
-  }
-
-  /** Waits for the page at `url` to have loaded: WebKitWebDriver can answer a navigation from
-   * a blank window before the new page has even begun. */
-  async #loaded(url) {
-    for (let tries = 0; ; ++tries) {
-      const [address, state] = await this.driver.executeScript(
-        'return [location.href, document.readyState]');
-      if (address === url && state === 'complete') {
-        return;
-      }
-      if (tries > 400) {
-        throw new Error(`${url} did not load: the page is at ${address}, ${state}`);
-      }
-      await sleep(25);
-    }
+    const { width, height } = this.context.viewport;
+    this.url = url;
+    await this.#navigate(() => this.driver.get(
+      this.context.framed ? SessionProxy.frameAddress(url, width, height) : url));
   }
 
   async reload() {
+    await this.#navigate(() => this.driver.navigate().refresh());
+  }
+
+  /** Navigates the window by `go` and waits for the page to have loaded, in its frame when it
+   * has one: WebKitWebDriver can answer a navigation before the new page has even begun. */
+  async #navigate(go) {
     await this.context.select(this);
-    await this.driver.navigate().refresh();
-    // A reload puts the driver back at the top of the window.
-    if (this.inFrame) {
+    await this.driver.switchTo().defaultContent();
+    this.inFrame = false;
+    await this.driver.executeScript('window.zvezdolovLeaving = true');
+    await go();
+    await this.#until('return !window.zvezdolovLeaving && document.readyState === "complete"');
+    if (this.context.framed) {
       await this.driver.switchTo().frame(0);
+      this.inFrame = true;
+      await this.#until('return location.href === arguments[0] && ' +
+        'document.readyState === "complete"', this.url);
     }
+  }
+
+  async #until(script, argument) {
+    for (let tries = 0; tries < 400; ++tries) {
+      // A script can fail while one page gives way to the next.
+      if (await this.driver.executeScript(script, argument).catch(() => false)) {
+        return;
+      }
+      await sleep(25);
+    }
+    throw new Error(`${this.url} did not load`);
   }
 
   /** Runs `script` (a function given `argument`, or an expression) in the page; a promise it
