@@ -1,6 +1,7 @@
 // The proxy a WebDriver session's browser sends every request through, for what WebDriver
 // classic cannot do for a page:
-// - it records each address the page asks for, and refuses all but this machine's own;
+// - it records each address the page asks for, and refuses all but this machine's own (of an
+//   https address, WebKitGTK lets it see only that there is one);
 // - it puts scripts into each HTML page before the page's own (playwright's init scripts), with
 //   one that reports the page's console errors and warnings and its uncaught errors back here;
 // - it serves a page that holds the game in a frame of a given size, for a viewport narrower
@@ -59,6 +60,14 @@ export class SessionProxy extends EventEmitter {
     this.server.on('connect', (request, socket) => {
       this.emit('request', `https://${request.url}/`);
       socket.end('HTTP/1.1 502 Bad Gateway\r\n\r\n');
+    });
+    // WebKitGTK speaks TLS to the proxy it is given for https, and names the site it wants only
+    // inside: a TLS handshake here is a request for some https address, which is refused.
+    this.server.on('clientError', (error, socket) => {
+      if (error.rawPacket?.[0] === 0x16) {
+        this.emit('request', 'https://(a site named only inside TLS)/');
+      }
+      socket.destroy();
     });
   }
 
