@@ -97,9 +97,10 @@ if [ "$action" = bench ]; then
   exec node "$root/bench/web.mjs" "${@:2}" </dev/null
 fi
 
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 export ZVEZDOLOV_FIREFOX=$(command -v firefox-esr) \
   ZVEZDOLOV_WEBKIT_DRIVER=$(command -v WebKitWebDriver) \
-  ZVEZDOLOV_MINIBROWSER=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/webkit2gtk-4.1/MiniBrowser
+  ZVEZDOLOV_MINIBROWSER=/usr/lib/$multiarch/webkit2gtk-4.1/MiniBrowser
 [ -x "$ZVEZDOLOV_MINIBROWSER" ] || die "no MiniBrowser at $ZVEZDOLOV_MINIBROWSER"
 # Every engine runs, even after one fails, so that a failure shows where else it happens.
 failed=()

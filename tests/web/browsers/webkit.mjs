@@ -262,7 +262,8 @@ class Page {
     if (type === 'pageerror') {
       this.listeners.pageerror.forEach((listener) => listener({ message: text }));
     } else {
-      this.listeners.console.forEach((listener) => listener({ type: () => type, text: () => text }));
+      const message = { type: () => type, text: () => text };
+      this.listeners.console.forEach((listener) => listener(message));
     }
   }
 

@@ -18,7 +18,8 @@ export async function startXvfb() {
         resolve(said.trim());
       }
     });
-    exited.then((code) => reject(new Error(`Xvfb ended (${code}) before it had a display:\n${errors}`)));
+    exited.then((code) => reject(
+      new Error(`Xvfb ended (${code}) before it had a display:\n${errors}`)));
   });
   return {
     display: `:${number}`,
