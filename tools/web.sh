@@ -8,6 +8,7 @@
 #   bash tools/web.sh build         build only
 #   bash tools/web.sh serve [PORT]  build, then serve the site on http://127.0.0.1:PORT/ (8080)
 #   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs)
+#   bash tools/web.sh screenshot    build, then take the docs' pictures of the page in play
 #
 # npm packages (web/package-lock.json) go into build-web/npm, never anywhere global.
 source "$(dirname "$0")/lib/strict.sh"
@@ -20,14 +21,14 @@ deps=$build/_deps
 jobs=$(nproc)
 action=${1:-all}
 case $action in
-  all | build | serve | bench) ;;
-  *) die "unknown action: $action (all, build, serve [PORT] or bench [LOADS] [ROUNDS])" ;;
+  all | build | serve | bench | screenshot) ;;
+  *) die "unknown action: $action (all, build, serve [PORT], bench [LOADS] [ROUNDS] or screenshot)" ;;
 esac
 
 step "packages"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn
 case $action in
-  all | bench) install_missing chromium fonts-dejavu-core fonts-noto-color-emoji ;;
+  all | bench | screenshot) install_missing chromium fonts-dejavu-core fonts-noto-color-emoji ;;
 esac
 command -v npm >/dev/null || install_missing nodejs npm
 mkdir -p "$deps"
@@ -91,6 +92,10 @@ export ZVEZDOLOV_SITE=$site ZVEZDOLOV_LINUX_GAME=$host/zvezdolov ZVEZDOLOV_DATA=
 if [ "$action" = bench ]; then
   step "benchmark"
   exec node "$root/bench/web.mjs" "${@:2}" </dev/null
+fi
+if [ "$action" = screenshot ]; then
+  step "pictures of the page for the docs"
+  exec node "$root/tools/lib/screenshot.mjs" "$root/docs" </dev/null
 fi
 
 step "tests in Chromium"

@@ -1,9 +1,10 @@
 // The game in a browser shows the same screens as the Linux build in a terminal: one scenario
 // through the rules, the settings menu and a won round, compared cell by cell at each step.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { basename } from 'node:path';
 import { test } from 'node:test';
+import { takeScreenshots } from '../../tools/lib/screenshot.mjs';
 import {
   BOOLEAN_PAGE_QUESTION, CONTINUE, DIFFICULTY_PAGE_QUESTION, FAREWELL, MENU_QUESTION, OUTPUT,
   PLAY_AGAIN, QUESTION, RULES_QUESTION, SETTINGS, LinuxGame, WebGame, animationFrames,
@@ -92,14 +93,13 @@ test('the browser shows the same screens as the Linux build', async () => {
   assert.equal(problems.join('\n\n'), '');
 });
 
-test('a screenshot of the page in play, with the shipped settings', async () => {
-  const context = await shared.browser.newContext({ viewport: { width: 760, height: 520 } });
-  const web = await WebGame.open(context, shared.site.base, '?-f');
-  await web.answer(RULES_QUESTION, '');
-  await web.shows(QUESTION, 30000);
-  await web.type('2');
-  mkdirSync(OUTPUT, { recursive: true });
-  await web.page.screenshot({ path: join(OUTPUT, 'web-page.png') });
-  assert.deepEqual(web.errors, []);
-  await context.close();
+test('the pictures of the page in play, as tools/web.sh screenshot takes them', async () => {
+  // It stops at any error the page reports on the way.
+  const taken = await takeScreenshots(shared.browser, shared.site.base, OUTPUT);
+  const sizes = taken.map((path) => {
+    const png = readFileSync(path);
+    assert.equal(png.subarray(1, 4).toString(), 'PNG', path);
+    return `${basename(path)} ${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;
+  });
+  assert.deepEqual(sizes, ['web-page.png 760x520', 'web-phone.png 390x844']);
 });

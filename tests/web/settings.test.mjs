@@ -139,9 +139,10 @@ test('a broken stored file stops the game with the desktop message, and the page
 test('where the browser refuses storage, the game plays and says once it keeps nothing',
   async () => {
     const profile = mkdtempSync(join(tmpdir(), 'zvezdolov-profile-'));
+    let browser;
     try {
       // Cookies and site data blocked for every site, as a player can set it.
-      const browser = await launchProfile(profile,
+      browser = await launchProfile(profile,
         { profile: { default_content_setting_values: { cookies: 2 } } });
       const game = await WebGame.open(browser, site.base, '?-f', SIZE);
       const refused = await game.page.evaluate(() => {
@@ -161,10 +162,12 @@ test('where the browser refuses storage, the game plays and says once it keeps n
       // The next run in the same page still has the change; it lives in the page's memory.
       await game.type('\r');
       await menuShowsDifficulty(game, 'Просто');
-      assert.equal(await game.page.locator('#notice').count(), 1);
+      // Said once on the page, in the terminal or beside it, however many runs there have been.
+      const text = await game.page.evaluate(() => document.body.innerText);
+      assert.equal(text.split(NOT_KEPT).length - 1, 1, text);
       assert.deepEqual(game.errors, []);
-      await browser.close();
     } finally {
+      await browser?.close();
       rmSync(profile, { recursive: true, force: true });
     }
   });
