@@ -1,8 +1,9 @@
 // The page around the game: puts together the terminal (terminal.js), the game's runs (runs.js,
-// through the boundary in game.js), the settings kept in the browser (storage.js) and the flags
-// from the address (address.js).
+// through the boundary in game.js), the settings kept in the browser (storage.js), the flags
+// from the address (address.js) and the key bar for touch screens (keybar.js).
 import { argumentsFromAddress } from './address.js';
 import { instantiate } from './game.js';
+import { connectKeyBar } from './keybar.js';
 import { Runs } from './runs.js';
 import { FileStorage } from './storage.js';
 import { makeTerminal } from './terminal.js';
@@ -48,6 +49,7 @@ function main() {
   const runs = new Runs({ terminal: readout.terminal, storage, readout, compiled, first, shipped,
     args: argumentsFromAddress(location.search) });
   readout.terminal.onData((text) => runs.typed(text));
+  connectKeyBar(document.getElementById('keys'), readout.terminal);
   runs.start();
 }
 

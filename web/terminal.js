@@ -10,7 +10,7 @@ const FONT_SIZE = 16;
 /** Below this the letters cannot be read: a narrower window gets the width message instead. */
 const MIN_FONT_SIZE = 7;
 
-/** Makes the terminal in `box` and fits it there, now and whenever the window changes size. */
+/** Makes the terminal in `box` and fits it there, now and whenever the box changes size. */
 export function makeTerminal(box) {
   const terminal = new Terminal({
     convertEol: true,  // "\n" returns the cursor too, as a terminal's output processing does
@@ -29,15 +29,58 @@ export function makeTerminal(box) {
 
   terminal.open(box);
   fit(terminal, fitter);
+  // The box changes with the window, and with the key bar when the kind of pointer changes. The
+  // game has read its size by then; the next run reads the new one.
+  let fitted = [box.clientWidth, box.clientHeight];
   let refit = 0;
-  window.addEventListener('resize', () => {
+  new ResizeObserver(() => {
+    const size = [box.clientWidth, box.clientHeight];
+    if (size[0] === fitted[0] && size[1] === fitted[1]) {
+      return;
+    }
+    fitted = size;
     clearTimeout(refit);
     refit = setTimeout(() => fit(terminal, fitter), 100);
-  });
+  }).observe(box);
+  keepCursorInView(terminal);
   // A tap brings up a phone's keyboard only when it focuses the terminal itself.
   box.addEventListener('click', () => terminal.focus());
   terminal.focus();
   return terminal;
+}
+
+/** Keeps the cursor's row, where the game asks its question, above a phone's on-screen keyboard.
+ * The keyboard covers the bottom of the page and shrinks only the visible part of it (the visual
+ * viewport: the page asks for this in its viewport tag), so the terminal keeps the size the game
+ * has read; its rows are moved up instead, as far as the cursor's row needs, and back down when
+ * the keyboard goes. */
+function keepCursorInView(terminal) {
+  const visible = window.visualViewport;
+  if (!visible) {
+    return;
+  }
+  const element = terminal.element;
+  let shift = 0;
+  const place = () => {
+    let wanted = 0;
+    // Only for a keyboard: a player who zooms in moves the view as they like.
+    if (visible.scale <= 1 && visible.height < window.innerHeight - 1) {
+      const buffer = terminal.buffer.active;
+      const row = buffer.baseY - buffer.viewportY + buffer.cursorY;
+      const screen = element.querySelector('.xterm-screen').getBoundingClientRect();
+      const rowHeight = screen.height / terminal.rows;
+      const bottom = screen.top + shift + (row + 1) * rowHeight;
+      wanted = Math.max(0, Math.ceil(bottom - (visible.offsetTop + visible.height)));
+    }
+    if (wanted !== shift) {
+      shift = wanted;
+      element.style.transform = shift ? `translateY(${-shift}px)` : '';
+    }
+  };
+  visible.addEventListener('resize', place);
+  visible.addEventListener('scroll', place);
+  terminal.onCursorMove(place);
+  terminal.onScroll(place);
 }
 
 function fit(terminal, fitter) {
