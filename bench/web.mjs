@@ -1,6 +1,8 @@
 // Measures the game in a browser, from 127.0.0.1, beside the terminal's figures of bench.cpp:
-// how soon the page shows the banner and the rules, what it weighs on the wire, how closely its
-// frames keep the beat of their pauses, and what the page costs while it waits at a prompt.
+// how soon the page shows the banner and the rules, on a first visit and on a repeat visit
+// served by the service worker, against a page of xterm.js alone; what it weighs on the wire;
+// how closely its frames keep the beat of their pauses; and what the page costs while it waits
+// at a prompt.
 // Prints a table and a verdict; exits 1 when a target is missed. tools/web.sh bench runs it.
 //   node bench/web.mjs [LOADS] [ROUNDS]     (10 loads, 3 rounds at each of two levels)
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync }
@@ -10,7 +12,7 @@ import { join, relative } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../tools/lib/serve.mjs';
 import {
-  CONTINUE, QUESTION, RULES_QUESTION, SITE, WebGame, launchBrowser, serveSite,
+  CONTINUE, QUESTION, RULES_QUESTION, SITE, WebGame, launchBrowser, serveSite, until,
 } from '../tests/web/harness.mjs';
 
 const loads = Math.max(3, Number(process.argv[2] ?? 10));
@@ -69,6 +71,39 @@ async function timeLoads(browser, site) {
     await context.close();
   }
   return { banner: summarise(banner), rules: summarise(rules) };
+}
+
+/** Milliseconds from the navigation to the first banner frame on repeat visits: one context,
+ * whose first visit leaves the site kept by the service worker, then fresh pages in it. */
+async function timeRepeatVisits(browser, site) {
+  const { context, game } = await openTraced(browser, site, '');
+  const times = [];
+  try {
+    await until(() => game.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration?.active?.state === 'activated' && !registration.installing &&
+        (await caches.keys()).length === 1;
+    }), 30000, () => 'the service worker did not keep the site');
+    await game.page.close();
+    for (let load = 0; load < loads; ++load) {
+      const page = await context.newPage();
+      await page.goto(site.base);
+      await page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
+      const writes = await page.evaluate(() => {
+        const decoder = new TextDecoder();
+        return window.zvezdolovTrace.map(([time, bytes]) => [time, decoder.decode(bytes)]);
+      });
+      if (!(await page.evaluate(() => navigator.serviceWorker.controller))) {
+        throw new Error('a repeat visit was not served by the service worker');
+      }
+      const cleared = writes.findIndex(([, text]) => text.includes('\x1bc'));
+      times.push(writes[cleared + 1][0]);
+      await page.close();
+    }
+  } finally {
+    await context.close();
+  }
+  return summarise(times);
 }
 
 /** The floor: milliseconds from the navigation to the first text on a page that holds nothing
@@ -172,6 +207,7 @@ const browser = await launchBrowser();
 const site = await serveSite();
 try {
   const times = await timeLoads(browser, site);
+  const repeat = await timeRepeatVisits(browser, site);
   const bare = await timeBareTerminal(browser);
   const sizes = transferSizes();
   const total = sizes.game + sizes.terminal + sizes.page;
@@ -181,11 +217,14 @@ try {
   const cpu = await idleCpu(browser, site);
 
   const span = (s) => `${ms(s.median)}; ${ms(s.low)} .. ${ms(s.high)}`;
+  const firstLimit = 1.3 * bare.median;
   const rows = [
-    ['navigation to the first banner frame (median; p10 .. p90)', span(times.banner), '<= 300 ms',
-      times.banner.median <= 300],
-    ['navigation to the rules prompt, -f', span(times.rules), '', true],
     ['a page with xterm.js alone, to its first text (floor)', span(bare), '', true],
+    ['first visit: navigation to the first banner frame (median; p10 .. p90)',
+      span(times.banner), `<= ${ms(firstLimit)} (1.3x floor)`, times.banner.median <= firstLimit],
+    ['first visit: navigation to the rules prompt, -f', span(times.rules), '', true],
+    ['repeat visit, from the service worker: to the first banner frame', span(repeat),
+      `<= ${ms(bare.median)} (floor)`, repeat.median <= bare.median],
     ['site, gzip, whole', kb(total), '<= 600 KB', total <= 600 * 1024],
     ['  the game (zvezdolov.js, .wasm)', kb(sizes.game), '', true],
     ['  the terminal (xterm.js, its addons and CSS)', kb(sizes.terminal), '', true],
@@ -196,9 +235,9 @@ try {
     ['page CPU while waiting at a prompt', `${(cpu * 100).toFixed(2)} %`, '<= 1 %', cpu <= 0.01],
   ];
   const width = Math.max(...rows.map(([figure]) => figure.length)) + 2;
-  console.log(`${'figure'.padEnd(width)}${'value'.padEnd(34)}${'target'.padEnd(13)}ok`);
+  console.log(`${'figure'.padEnd(width)}${'value'.padEnd(34)}${'target'.padEnd(26)}ok`);
   for (const [figure, value, target, ok] of rows) {
-    console.log(`${figure.padEnd(width)}${value.padEnd(34)}${target.padEnd(13)}` +
+    console.log(`${figure.padEnd(width)}${value.padEnd(34)}${target.padEnd(26)}` +
       `${target ? (ok ? 'yes' : 'NO') : ''}`);
   }
   const targets = rows.filter(([, , target]) => target);

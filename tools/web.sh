@@ -26,7 +26,8 @@ case $action in
 esac
 
 step "packages"
-install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn
+# librsvg2-bin: rsvg-convert draws the site's icons.
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn librsvg2-bin
 case $action in
   all | bench | screenshot) install_missing chromium fonts-dejavu-core fonts-noto-color-emoji ;;
 esac
@@ -69,7 +70,7 @@ PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH='' quietly emcmake cmake
 cmake --build "$build" -j"$jobs"
 site=$build/site
 for file in index.html page.js zvezdolov.js zvezdolov.wasm settings.json readme.txt \
-  xterm/xterm.mjs xterm/xterm.css; do
+  xterm/xterm.mjs xterm/xterm.css manifest.webmanifest service-worker.js icons/icon-512.png; do
   [ -f "$site/$file" ] || die "the site has no $file"
 done
 

@@ -1,9 +1,11 @@
 // The page around the game: puts together the terminal (terminal.js), the game's runs (runs.js,
 // through the boundary in game.js), the settings kept in the browser (storage.js), the flags
-// from the address (address.js) and the key bar for touch screens (keybar.js).
+// from the address (address.js), the key bar for touch screens (keybar.js) and the copy of the
+// site kept for playing offline (offline.js).
 import { argumentsFromAddress } from './address.js';
 import { instantiate } from './game.js';
 import { connectKeyBar } from './keybar.js';
+import { keepOffline } from './offline.js';
 import { Runs } from './runs.js';
 import { FileStorage } from './storage.js';
 import { makeTerminal } from './terminal.js';
@@ -51,6 +53,8 @@ function main() {
   readout.terminal.onData((text) => runs.typed(text));
   connectKeyBar(document.getElementById('keys'), readout.terminal);
   runs.start();
+  // Once the game and the settings have come from the network, whether or not they could be used.
+  keepOffline(Promise.allSettled([first, shipped]));
 }
 
 main();
