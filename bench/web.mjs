@@ -46,69 +46,61 @@ async function openTraced(browser, site, query, settings) {
   return { context, game };
 }
 
-/** Milliseconds from the navigation to the first banner frame and to the rules prompt. */
-async function timeLoads(browser, site) {
-  const banner = [];
-  const rules = [];
-  // The first load of a fresh browser starts its network service and caches; it is not timed.
-  for (let load = -1; load < loads; ++load) {
-    let { context, game } = await openTraced(browser, site, '');
-    await game.page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
-    const writes = await trace(game);
-    // The screen is cleared first; the bar of the banner follows.
-    const cleared = writes.findIndex(([, text]) => text.includes('\x1bc'));
-    if (load >= 0) {
-      banner.push(writes[cleared + 1][0]);
-    }
-    await context.close();
-
-    ({ context, game } = await openTraced(browser, site, '?-f'));
-    await game.shows(RULES_QUESTION);
-    const shown = (await trace(game)).find(([, text]) => text.includes(RULES_QUESTION));
-    if (load >= 0) {
-      rules.push(shown[0]);
-    }
-    await context.close();
-  }
-  return { banner: summarise(banner), rules: summarise(rules) };
+/** The time of the banner's first frame in a trace: the screen is cleared first, the bar of the
+ * banner follows. */
+function bannerTime(writes) {
+  const cleared = writes.findIndex(([, text]) => text.includes('\x1bc'));
+  return writes[cleared + 1][0];
 }
 
-/** Milliseconds from the navigation to the first banner frame on repeat visits: one context,
- * whose first visit leaves the site kept by the service worker, then fresh pages in it. */
-async function timeRepeatVisits(browser, site) {
-  const { context, game } = await openTraced(browser, site, '');
-  const times = [];
+/** A first visit, in a fresh context: nothing cached, no service worker. Milliseconds from the
+ * navigation to the banner's first frame, or with `-f` to the rules prompt. */
+async function firstVisit(browser, site, query) {
+  const { context, game } = await openTraced(browser, site, query);
   try {
-    await until(() => game.page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return registration?.active?.state === 'activated' && !registration.installing &&
-        (await caches.keys()).length === 1;
-    }), 30000, () => 'the service worker did not keep the site');
-    await game.page.close();
-    for (let load = 0; load < loads; ++load) {
-      const page = await context.newPage();
-      await page.goto(site.base);
-      await page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
-      const writes = await page.evaluate(() => {
-        const decoder = new TextDecoder();
-        return window.zvezdolovTrace.map(([time, bytes]) => [time, decoder.decode(bytes)]);
-      });
-      if (!(await page.evaluate(() => navigator.serviceWorker.controller))) {
-        throw new Error('a repeat visit was not served by the service worker');
-      }
-      const cleared = writes.findIndex(([, text]) => text.includes('\x1bc'));
-      times.push(writes[cleared + 1][0]);
-      await page.close();
+    if (query === '') {
+      await game.page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
+      return bannerTime(await trace(game));
     }
+    await game.shows(RULES_QUESTION);
+    return (await trace(game)).find(([, text]) => text.includes(RULES_QUESTION))[0];
   } finally {
     await context.close();
   }
-  return summarise(times);
 }
 
-/** The floor: milliseconds from the navigation to the first text on a page that holds nothing
- * but xterm.js, from the same server. */
-async function timeBareTerminal(browser) {
+/** A context whose service worker keeps the site, after a first visit. */
+async function keptSite(browser, site) {
+  const { context, game } = await openTraced(browser, site, '');
+  await until(() => game.page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration?.active?.state === 'activated' && !registration.installing &&
+      (await caches.keys()).length === 1;
+  }), 30000, () => 'the service worker did not keep the site');
+  await game.page.close();
+  return context;
+}
+
+/** A repeat visit in `context`, served by the service worker: milliseconds to the banner. */
+async function repeatVisit(context, site) {
+  const page = await context.newPage();
+  try {
+    await page.goto(site.base);
+    await page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
+    if (!(await page.evaluate(() => navigator.serviceWorker.controller))) {
+      throw new Error('a repeat visit was not served by the service worker');
+    }
+    return bannerTime(await page.evaluate(() => {
+      const decoder = new TextDecoder();
+      return window.zvezdolovTrace.map(([time, bytes]) => [time, decoder.decode(bytes)]);
+    }));
+  } finally {
+    await page.close();
+  }
+}
+
+/** The floor, from its own server: a page that holds nothing but xterm.js. */
+async function serveBareTerminal() {
   const folder = mkdtempSync(join(tmpdir(), 'zvezdolov-floor-'));
   symlinkSync(join(SITE, 'xterm'), join(folder, 'xterm'));
   writeFileSync(join(folder, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
@@ -119,20 +111,53 @@ terminal.open(document.getElementById('terminal'));
 terminal.write('ЗВЕЗДОЛОВ', () => { window.written = performance.now(); });
 </script></head><body><div id="terminal"></div></body></html>`);
   const server = await serve(folder, 0);
-  const times = [];
-  try {
-    for (let load = 0; load < loads; ++load) {
-      const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
-      const page = await context.newPage();
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
-      times.push(await (await page.waitForFunction(() => window.written)).jsonValue());
-      await context.close();
-    }
-  } finally {
+  server.url = `http://127.0.0.1:${server.address().port}/`;
+  server.cleanup = () => {
     server.close();
     rmSync(folder, { recursive: true, force: true });
+  };
+  return server;
+}
+
+/** Milliseconds from the navigation to the floor page's first text, in a fresh context. */
+async function bareTerminal(browser, server) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url);
+    return await (await page.waitForFunction(() => window.written)).jsonValue();
+  } finally {
+    await context.close();
   }
-  return summarise(times);
+}
+
+/** Each kind of start in turn, `loads` times, so that the machine's ups and downs fall on all
+ * of them alike: the floor, first visits to the banner and to the rules, repeat visits. */
+async function timeStarts(browser, site) {
+  const floor = await serveBareTerminal();
+  const kept = await keptSite(browser, site);
+  const times = { floor: [], banner: [], rules: [], repeat: [] };
+  try {
+    // The first round starts the browser's network service and caches; it is not timed.
+    for (let load = -1; load < loads; ++load) {
+      const round = {
+        floor: await bareTerminal(browser, floor),
+        banner: await firstVisit(browser, site, ''),
+        rules: await firstVisit(browser, site, '?-f'),
+        repeat: await repeatVisit(kept, site),
+      };
+      if (load >= 0) {
+        for (const [kind, time] of Object.entries(round)) {
+          times[kind].push(time);
+        }
+      }
+    }
+  } finally {
+    await kept.close();
+    floor.cleanup();
+  }
+  return Object.fromEntries(Object.entries(times).map(([kind, values]) =>
+    [kind, summarise(values)]));
 }
 
 /** The site's files with their gzip sizes, in groups. */
@@ -206,9 +231,8 @@ async function idleCpu(browser, site) {
 const browser = await launchBrowser();
 const site = await serveSite();
 try {
-  const times = await timeLoads(browser, site);
-  const repeat = await timeRepeatVisits(browser, site);
-  const bare = await timeBareTerminal(browser);
+  const times = await timeStarts(browser, site);
+  const { floor: bare, repeat } = times;
   const sizes = transferSizes();
   const total = sizes.game + sizes.terminal + sizes.page;
   const slept = [...await oversleeps(browser, site, 'super-hard', 0.025),

@@ -32,6 +32,14 @@ function main() {
   const first = instantiate(compiled);
   first.catch(() => {});
 
+  // The notice first, so that the terminal is fitted to the room it leaves.
+  const storage = new FileStorage(window);
+  if (!storage.kept) {
+    const notice = document.getElementById('notice');
+    notice.textContent = NOT_KEPT;
+    notice.hidden = false;
+  }
+
   /** What the tests and the benchmark read: the terminal, and what the game does. */
   const readout = {
     terminal: makeTerminal(document.getElementById('terminal')),
@@ -40,13 +48,6 @@ function main() {
     waiting: false,  // the game waits for a line
   };
   window.zvezdolov = readout;
-
-  const storage = new FileStorage(window);
-  if (!storage.kept) {
-    const notice = document.getElementById('notice');
-    notice.textContent = NOT_KEPT;
-    notice.hidden = false;
-  }
 
   const runs = new Runs({ terminal: readout.terminal, storage, readout, compiled, first, shipped,
     args: argumentsFromAddress(location.search) });
