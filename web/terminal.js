@@ -60,11 +60,13 @@ function keepCursorInView(terminal) {
     return;
   }
   const element = terminal.element;
+  let keyboard = false;  // the visible part is shorter than the page, and not for a zoom
   let shift = 0;
+  let planned = false;
   const place = () => {
+    planned = false;
     let wanted = 0;
-    // Only for a keyboard: a player who zooms in moves the view as they like.
-    if (visible.scale <= 1 && visible.height < window.innerHeight - 1) {
+    if (keyboard) {
       const buffer = terminal.buffer.active;
       const row = buffer.baseY - buffer.viewportY + buffer.cursorY;
       const screen = element.querySelector('.xterm-screen').getBoundingClientRect();
@@ -77,10 +79,23 @@ function keepCursorInView(terminal) {
       element.style.transform = shift ? `translateY(${-shift}px)` : '';
     }
   };
-  visible.addEventListener('resize', place);
-  visible.addEventListener('scroll', place);
-  terminal.onCursorMove(place);
-  terminal.onScroll(place);
+  // Once a frame at most, and never while no keyboard is up: measuring the page makes the
+  // browser lay it out, which every frame of the cups would otherwise pay for.
+  const plan = () => {
+    if ((keyboard || shift) && !planned) {
+      planned = true;
+      requestAnimationFrame(place);
+    }
+  };
+  const viewportChanged = () => {
+    // A player who zooms in moves the view as they like.
+    keyboard = visible.scale <= 1 && visible.height < window.innerHeight - 1;
+    plan();
+  };
+  visible.addEventListener('resize', viewportChanged);
+  visible.addEventListener('scroll', viewportChanged);
+  terminal.onCursorMove(plan);
+  terminal.onScroll(plan);
 }
 
 function fit(terminal, fitter) {
