@@ -28,7 +28,7 @@ function main() {
   // Their failures are reported where they are awaited, not when nobody has asked yet.
   compiled.catch(() => {});
   shipped.catch(() => {});
-  // The first run's instance gets ready while the terminal is made.
+  // The first run's instance, made as soon as the game is compiled and this start is over.
   const first = instantiate(compiled);
   first.catch(() => {});
 
