@@ -1,6 +1,8 @@
 // Measures the game in a browser, from 127.0.0.1, beside the terminal's figures of bench.cpp:
-// how soon the page shows the banner and the rules, what it weighs on the wire, how closely its
-// frames keep the beat of their pauses, and what the page costs while it waits at a prompt.
+// how soon the page shows the banner and the rules, on a first visit and on a repeat visit
+// served by the service worker, against a page of xterm.js alone; what it weighs on the wire;
+// how closely its frames keep the beat of their pauses; and what the page costs while it waits
+// at a prompt.
 // Prints a table and a verdict; exits 1 when a target is missed. tools/web.sh bench runs it.
 //   node bench/web.mjs [LOADS] [ROUNDS]     (10 loads, 3 rounds at each of two levels)
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync }
@@ -10,7 +12,7 @@ import { join, relative } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../tools/lib/serve.mjs';
 import {
-  CONTINUE, QUESTION, RULES_QUESTION, SITE, WebGame, launchBrowser, serveSite,
+  CONTINUE, QUESTION, RULES_QUESTION, SITE, WebGame, launchBrowser, serveSite, until,
 } from '../tests/web/harness.mjs';
 
 const loads = Math.max(3, Number(process.argv[2] ?? 10));
@@ -44,36 +46,61 @@ async function openTraced(browser, site, query, settings) {
   return { context, game };
 }
 
-/** Milliseconds from the navigation to the first banner frame and to the rules prompt. */
-async function timeLoads(browser, site) {
-  const banner = [];
-  const rules = [];
-  // The first load of a fresh browser starts its network service and caches; it is not timed.
-  for (let load = -1; load < loads; ++load) {
-    let { context, game } = await openTraced(browser, site, '');
-    await game.page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
-    const writes = await trace(game);
-    // The screen is cleared first; the bar of the banner follows.
-    const cleared = writes.findIndex(([, text]) => text.includes('\x1bc'));
-    if (load >= 0) {
-      banner.push(writes[cleared + 1][0]);
-    }
-    await context.close();
-
-    ({ context, game } = await openTraced(browser, site, '?-f'));
-    await game.shows(RULES_QUESTION);
-    const shown = (await trace(game)).find(([, text]) => text.includes(RULES_QUESTION));
-    if (load >= 0) {
-      rules.push(shown[0]);
-    }
-    await context.close();
-  }
-  return { banner: summarise(banner), rules: summarise(rules) };
+/** The time of the banner's first frame in a trace: the screen is cleared first, the bar of the
+ * banner follows. */
+function bannerTime(writes) {
+  const cleared = writes.findIndex(([, text]) => text.includes('\x1bc'));
+  return writes[cleared + 1][0];
 }
 
-/** The floor: milliseconds from the navigation to the first text on a page that holds nothing
- * but xterm.js, from the same server. */
-async function timeBareTerminal(browser) {
+/** A first visit, in a fresh context: nothing cached, no service worker. Milliseconds from the
+ * navigation to the banner's first frame, or with `-f` to the rules prompt. */
+async function firstVisit(browser, site, query) {
+  const { context, game } = await openTraced(browser, site, query);
+  try {
+    if (query === '') {
+      await game.page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
+      return bannerTime(await trace(game));
+    }
+    await game.shows(RULES_QUESTION);
+    return (await trace(game)).find(([, text]) => text.includes(RULES_QUESTION))[0];
+  } finally {
+    await context.close();
+  }
+}
+
+/** A context whose service worker keeps the site, after a first visit. */
+async function keptSite(browser, site) {
+  const { context, game } = await openTraced(browser, site, '');
+  await until(() => game.page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration?.active?.state === 'activated' && !registration.installing &&
+      (await caches.keys()).length === 1;
+  }), 30000, () => 'the service worker did not keep the site');
+  await game.page.close();
+  return context;
+}
+
+/** A repeat visit in `context`, served by the service worker: milliseconds to the banner. */
+async function repeatVisit(context, site) {
+  const page = await context.newPage();
+  try {
+    await page.goto(site.base);
+    await page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
+    if (!(await page.evaluate(() => navigator.serviceWorker.controller))) {
+      throw new Error('a repeat visit was not served by the service worker');
+    }
+    return bannerTime(await page.evaluate(() => {
+      const decoder = new TextDecoder();
+      return window.zvezdolovTrace.map(([time, bytes]) => [time, decoder.decode(bytes)]);
+    }));
+  } finally {
+    await page.close();
+  }
+}
+
+/** The floor, from its own server: a page that holds nothing but xterm.js. */
+async function serveBareTerminal() {
   const folder = mkdtempSync(join(tmpdir(), 'zvezdolov-floor-'));
   symlinkSync(join(SITE, 'xterm'), join(folder, 'xterm'));
   writeFileSync(join(folder, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
@@ -84,20 +111,53 @@ terminal.open(document.getElementById('terminal'));
 terminal.write('ЗВЕЗДОЛОВ', () => { window.written = performance.now(); });
 </script></head><body><div id="terminal"></div></body></html>`);
   const server = await serve(folder, 0);
-  const times = [];
-  try {
-    for (let load = 0; load < loads; ++load) {
-      const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
-      const page = await context.newPage();
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
-      times.push(await (await page.waitForFunction(() => window.written)).jsonValue());
-      await context.close();
-    }
-  } finally {
+  server.url = `http://127.0.0.1:${server.address().port}/`;
+  server.cleanup = () => {
     server.close();
     rmSync(folder, { recursive: true, force: true });
+  };
+  return server;
+}
+
+/** Milliseconds from the navigation to the floor page's first text, in a fresh context. */
+async function bareTerminal(browser, server) {
+  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(server.url);
+    return await (await page.waitForFunction(() => window.written)).jsonValue();
+  } finally {
+    await context.close();
   }
-  return summarise(times);
+}
+
+/** Each kind of start in turn, `loads` times, so that the machine's ups and downs fall on all
+ * of them alike: the floor, first visits to the banner and to the rules, repeat visits. */
+async function timeStarts(browser, site) {
+  const floor = await serveBareTerminal();
+  const kept = await keptSite(browser, site);
+  const times = { floor: [], banner: [], rules: [], repeat: [] };
+  try {
+    // The first round starts the browser's network service and caches; it is not timed.
+    for (let load = -1; load < loads; ++load) {
+      const round = {
+        floor: await bareTerminal(browser, floor),
+        banner: await firstVisit(browser, site, ''),
+        rules: await firstVisit(browser, site, '?-f'),
+        repeat: await repeatVisit(kept, site),
+      };
+      if (load >= 0) {
+        for (const [kind, time] of Object.entries(round)) {
+          times[kind].push(time);
+        }
+      }
+    }
+  } finally {
+    await kept.close();
+    floor.cleanup();
+  }
+  return Object.fromEntries(Object.entries(times).map(([kind, values]) =>
+    [kind, summarise(values)]));
 }
 
 /** The site's files with their gzip sizes, in groups. */
@@ -171,8 +231,8 @@ async function idleCpu(browser, site) {
 const browser = await launchBrowser();
 const site = await serveSite();
 try {
-  const times = await timeLoads(browser, site);
-  const bare = await timeBareTerminal(browser);
+  const times = await timeStarts(browser, site);
+  const { floor: bare, repeat } = times;
   const sizes = transferSizes();
   const total = sizes.game + sizes.terminal + sizes.page;
   const slept = [...await oversleeps(browser, site, 'super-hard', 0.025),
@@ -181,11 +241,14 @@ try {
   const cpu = await idleCpu(browser, site);
 
   const span = (s) => `${ms(s.median)}; ${ms(s.low)} .. ${ms(s.high)}`;
+  const firstLimit = 1.3 * bare.median;
   const rows = [
-    ['navigation to the first banner frame (median; p10 .. p90)', span(times.banner), '<= 300 ms',
-      times.banner.median <= 300],
-    ['navigation to the rules prompt, -f', span(times.rules), '', true],
     ['a page with xterm.js alone, to its first text (floor)', span(bare), '', true],
+    ['first visit: navigation to the first banner frame (median; p10 .. p90)',
+      span(times.banner), `<= ${ms(firstLimit)} (1.3x floor)`, times.banner.median <= firstLimit],
+    ['first visit: navigation to the rules prompt, -f', span(times.rules), '', true],
+    ['repeat visit, from the service worker: to the first banner frame', span(repeat),
+      `<= ${ms(bare.median)} (floor)`, repeat.median <= bare.median],
     ['site, gzip, whole', kb(total), '<= 600 KB', total <= 600 * 1024],
     ['  the game (zvezdolov.js, .wasm)', kb(sizes.game), '', true],
     ['  the terminal (xterm.js, its addons and CSS)', kb(sizes.terminal), '', true],
@@ -196,9 +259,9 @@ try {
     ['page CPU while waiting at a prompt', `${(cpu * 100).toFixed(2)} %`, '<= 1 %', cpu <= 0.01],
   ];
   const width = Math.max(...rows.map(([figure]) => figure.length)) + 2;
-  console.log(`${'figure'.padEnd(width)}${'value'.padEnd(34)}${'target'.padEnd(13)}ok`);
+  console.log(`${'figure'.padEnd(width)}${'value'.padEnd(34)}${'target'.padEnd(26)}ok`);
   for (const [figure, value, target, ok] of rows) {
-    console.log(`${figure.padEnd(width)}${value.padEnd(34)}${target.padEnd(13)}` +
+    console.log(`${figure.padEnd(width)}${value.padEnd(34)}${target.padEnd(26)}` +
       `${target ? (ok ? 'yes' : 'NO') : ''}`);
   }
   const targets = rows.filter(([, , target]) => target);

@@ -9,6 +9,7 @@
 #   bash tools/web.sh build         build only
 #   bash tools/web.sh serve [PORT]  build, then serve the site on http://127.0.0.1:PORT/ (8080)
 #   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs)
+#   bash tools/web.sh screenshot    build, then take the docs' pictures of the page in play
 #
 # npm packages (web/package-lock.json) go into build-web/npm, never anywhere global.
 source "$(dirname "$0")/lib/strict.sh"
@@ -21,17 +22,18 @@ deps=$build/_deps
 jobs=$(nproc)
 action=${1:-all}
 case $action in
-  all | build | serve | bench) ;;
-  *) die "unknown action: $action (all, build, serve [PORT] or bench [LOADS] [ROUNDS])" ;;
+  all | build | serve | bench | screenshot) ;;
+  *) die "unknown action: $action (all, build, serve [PORT], bench [LOADS] [ROUNDS] or screenshot)" ;;
 esac
 
 step "packages"
-install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn
+# librsvg2-bin: rsvg-convert draws the site's icons.
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn librsvg2-bin
 fonts=(fonts-dejavu-core fonts-noto-color-emoji)
 case $action in
   # WebKitGTK's MiniBrowser has no headless mode: it draws on an Xvfb display.
   all) install_missing chromium firefox-esr webkit2gtk-driver xvfb "${fonts[@]}" ;;
-  bench) install_missing chromium "${fonts[@]}" ;;
+  bench | screenshot) install_missing chromium "${fonts[@]}" ;;
 esac
 command -v npm >/dev/null || install_missing nodejs npm
 mkdir -p "$deps"
@@ -72,7 +74,7 @@ PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH='' quietly emcmake cmake
 cmake --build "$build" -j"$jobs"
 site=$build/site
 for file in index.html page.js zvezdolov.js zvezdolov.wasm settings.json readme.txt \
-  xterm/xterm.mjs xterm/xterm.css; do
+  xterm/xterm.mjs xterm/xterm.css manifest.webmanifest service-worker.js icons/icon-512.png; do
   [ -f "$site/$file" ] || die "the site has no $file"
 done
 
@@ -95,6 +97,10 @@ export ZVEZDOLOV_SITE=$site ZVEZDOLOV_LINUX_GAME=$host/zvezdolov ZVEZDOLOV_DATA=
 if [ "$action" = bench ]; then
   step "benchmark"
   exec node "$root/bench/web.mjs" "${@:2}" </dev/null
+fi
+if [ "$action" = screenshot ]; then
+  step "pictures of the page for the docs"
+  exec node "$root/tools/lib/screenshot.mjs" "$root/docs" </dev/null
 fi
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)

@@ -266,11 +266,12 @@ export async function launchProfile(profile, { refuseStorage = false } = {}) {
   return engine.launchProfile(profile, { viewport: VIEWPORT, refuseStorage });
 }
 
-/** The site on 127.0.0.1 under a sub-path, as a static server anywhere might serve it. */
-export async function serveSite() {
+/** The site (or `folder`, another copy of it) on 127.0.0.1 under a sub-path, as a static server
+ * anywhere might serve it. */
+export async function serveSite(folder = SITE) {
   const parent = mkdtempSync(join(tmpdir(), 'zvezdolov-site-'));
   mkdirSync(join(parent, 'games'));
-  symlinkSync(SITE, join(parent, 'games', 'zvezdolov'));
+  symlinkSync(folder, join(parent, 'games', 'zvezdolov'));
   const server = await serve(parent, 0);
   server.base = `http://127.0.0.1:${server.address().port}/games/zvezdolov/`;
   server.cleanup = () => {

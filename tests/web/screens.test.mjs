@@ -1,14 +1,14 @@
 // The game in a browser shows the same screens as the Linux build in a terminal: one scenario
 // through the rules, the settings menu and a won round, compared cell by cell at each step.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
 import { test } from 'node:test';
+import { takeScreenshots } from '../../tools/lib/screenshot.mjs';
 import {
   BOOLEAN_PAGE_QUESTION, CONTINUE, DIFFICULTY_PAGE_QUESTION, FAREWELL, MENU_QUESTION, OUTPUT,
   PLAY_AGAIN, QUESTION, RULES_QUESTION, SETTINGS, VIEWPORT, ENGINE, LinuxGame, WebGame,
-  animationFrames, beforeCursor, browserAndSite, differing, dump, followTheStar, lastText,
-  rowsWith,
+  animationFrames, browserAndSite, differing, dump, followTheStar, lastText, rowsWith,
 } from './harness.mjs';
 
 const shared = browserAndSite();
@@ -94,18 +94,14 @@ test('the browser shows the same screens as the Linux build', async () => {
   assert.equal(problems.join('\n\n'), '');
 });
 
-test('a screenshot of the page in play, with the shipped settings', async () => {
-  const context = await shared.browser.newContext({ viewport: { width: 760, height: 520 } });
-  const web = await WebGame.open(context, shared.site.base, '?-f');
-  await web.answer(RULES_QUESTION, '');
-  await web.shows(QUESTION, 30000);
-  await web.type('2');
-  await web.waitForScreen((screen) => beforeCursor(screen).endsWith(`${QUESTION}2`), 2000,
-    'no echo of the answer');
-  mkdirSync(OUTPUT, { recursive: true });
-  // Chromium's is the one docs/web-page.png is taken from.
-  const name = ENGINE === 'chromium' ? 'web-page.png' : `web-page-${ENGINE}.png`;
-  await web.screenshot(join(OUTPUT, name));
-  assert.deepEqual(web.errors, []);
-  await context.close();
+test('the pictures of the page in play, as tools/web.sh screenshot takes them', async () => {
+  // It stops at any error the page reports on the way. Each engine's pictures are kept apart;
+  // Chromium's are the docs'.
+  const taken = await takeScreenshots(shared.browser, shared.site.base, join(OUTPUT, ENGINE));
+  const sizes = taken.map((path) => {
+    const png = readFileSync(path);
+    assert.equal(png.subarray(1, 4).toString(), 'PNG', path);
+    return `${basename(path)} ${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`;
+  });
+  assert.deepEqual(sizes, ['web-page.png 760x520', 'web-phone.png 390x844']);
 });

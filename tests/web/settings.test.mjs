@@ -169,27 +169,32 @@ test('where the browser refuses storage, the game plays and says once it keeps n
   async () => {
     await withProfile(async (profile) => {
       const browser = await launchProfile(profile, { refuseStorage: true });
-      const game = await WebGame.open(browser, shared.site.base, '?-f', SIZE);
-      const refused = await game.evaluate(() => {
-        try {
-          return localStorage === null;
-        } catch {
-          return true;
-        }
-      });
-      assert.ok(refused, 'the browser still gives this page storage');
-      assert.equal(await game.evaluate(() => document.getElementById('notice').innerText),
-        NOT_KEPT);
-      await chooseEasy(game);
-      await game.shows(MENU_QUESTION);
-      await game.answer(MENU_QUESTION, '0');
-      await game.answer(RULES_QUESTION, 'н');
-      await game.ended();
-      // The next run in the same page still has the change; it lives in the page's memory.
-      await game.type('\r');
-      await menuShowsDifficulty(game, 'Просто');
-      assert.equal(await game.evaluate(() => document.querySelectorAll('#notice').length), 1);
-      assert.deepEqual(game.errors, []);
-      await browser.close();
+      try {
+        const game = await WebGame.open(browser, shared.site.base, '?-f', SIZE);
+        const refused = await game.evaluate(() => {
+          try {
+            return localStorage === null;
+          } catch {
+            return true;
+          }
+        });
+        assert.ok(refused, 'the browser still gives this page storage');
+        assert.equal(await game.evaluate(() => document.getElementById('notice').innerText),
+          NOT_KEPT);
+        await chooseEasy(game);
+        await game.shows(MENU_QUESTION);
+        await game.answer(MENU_QUESTION, '0');
+        await game.answer(RULES_QUESTION, 'н');
+        await game.ended();
+        // The next run in the same page still has the change; it lives in the page's memory.
+        await game.type('\r');
+        await menuShowsDifficulty(game, 'Просто');
+        // Said once on the page, in the terminal or beside it, however many runs there have been.
+        const text = await game.evaluate(() => document.body.innerText);
+        assert.equal(text.split(NOT_KEPT).length - 1, 1, text);
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await browser.close();
+      }
     });
   });

@@ -3,6 +3,7 @@
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
+import { startedAsProgram } from './program.mjs';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -13,13 +14,21 @@ const TYPES = {
   '.json': 'application/json',
   '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 /** Starts serving `folder`; resolves to the server once it listens. */
 export function serve(folder, port = 0) {
   const root = normalize(folder + sep);
   const server = createServer(async (request, response) => {
-    let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      response.writeHead(400).end();  // "%" not followed by UTF-8 in hex
+      return;
+    }
     if (path.endsWith('/')) {
       path += 'index.html';
     }
@@ -42,7 +51,7 @@ export function serve(folder, port = 0) {
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+if (startedAsProgram(import.meta.url)) {
   const server = await serve(process.argv[2], Number(process.argv[3] ?? 8080));
   console.log(`http://127.0.0.1:${server.address().port}/`);
 }

@@ -1,9 +1,7 @@
 // The game on a web page. Its files live in the page's memory, in the game's folder, where the
 // page puts the shipped settings (or the player's, from the browser's storage) before the game
-// starts; every save goes to the browser's storage first, through Module.page.store(path,
-// bytes), which answers whether it was kept.
-
-#include <emscripten.h>
+// starts; every save goes to the browser's storage first (page::store), which answers whether
+// it was kept.
 
 #include <algorithm>
 #include <cerrno>
@@ -12,14 +10,9 @@
 #include <system_error>
 
 #include "lib/platform/platform.hpp"
+#include "lib/platform/web/page.hpp"
 
 namespace {
-
-// clang-format off
-EM_JS(int, page_store, (const char* path, const char* bytes, std::size_t size), {
-  return Module.page.store(UTF8ToString(path), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
-});
-// clang-format on
 
 /// Where the page puts the game's files.
 constexpr const char* GAME_DIR = "/zvezdolov";
@@ -61,7 +54,7 @@ std::string_view line_end() {
 void replace_file(const std::filesystem::path& target, std::string_view contents) {
   // The browser's storage is what outlives the page; it takes the whole file in one step, so a
   // reload or a closed tab leaves either the old file or the new one there.
-  if (page_store(target.c_str(), contents.data(), contents.size()) == 0) {
+  if (!page::store(target.c_str(), contents)) {
     fail(EIO, "store");
   }
   // The copy in the page's memory is the one the game reads back.

@@ -1,11 +1,7 @@
 // The console of a terminal emulator on a web page. The game runs on the page's only thread, so
-// it never blocks: a read or a pause hands the thread back to the browser (Asyncify unwinds the
-// game's stack and rewinds it when the wait is over), and keys reach the game through
-// zvezdolov_keys in between, as a terminal's keyboard reaches its line discipline.
-//
-// The page provides Module.page: write(bytes), columns(), rows(), wait(milliseconds, reading)
-// (a promise that settles when the time is up or wake() is called; no time limit when negative)
-// and wake().
+// it never blocks: a read or a pause hands the thread back to the browser (page::wait), and keys
+// reach the game through zvezdolov_keys in between, as a terminal's keyboard reaches its line
+// discipline. What the page provides and what it calls is listed at the head of web/game.js.
 
 #include <emscripten.h>
 
@@ -17,31 +13,16 @@
 #include "lib/platform/pause_schedule.hpp"
 #include "lib/platform/terminal_console.hpp"
 #include "lib/platform/web/line_discipline.hpp"
+#include "lib/platform/web/page.hpp"
 
 namespace {
-
-// clang-format off
-EM_JS(void, page_write, (const char* bytes, std::size_t size), {
-  Module.page.write(HEAPU8.slice(bytes, bytes + size));
-});
-EM_JS(int, page_columns, (), { return Module.page.columns(); });
-EM_JS(int, page_rows, (), { return Module.page.rows(); });
-EM_JS(void, page_wake, (), { Module.page.wake(); });
-EM_ASYNC_JS(void, page_wait, (double milliseconds, int reading), {
-  await Module.page.wait(milliseconds, reading !== 0);
-});
-/// The browser's cryptographic source.
-EM_JS(std::uint32_t, page_random, (), {
-  return crypto.getRandomValues(new Uint32Array(1))[0];
-});
-// clang-format on
 
 /// Draws from the browser's cryptographic source each time.
 struct CryptoRandom {
   using result_type = std::uint32_t;
   static constexpr result_type min() { return 0; }
   static constexpr result_type max() { return UINT32_MAX; }
-  result_type operator()() { return page_random(); }
+  result_type operator()() { return lib::page::random(); }
 };
 
 }  // namespace
@@ -64,7 +45,7 @@ class WebConsole : public Console {
   WebConsole(const WebConsole&) = delete;
   WebConsole& operator=(const WebConsole&) = delete;
 
-  void write(std::string_view text) override { page_write(text.data(), text.size()); }
+  void write(std::string_view text) override { page::write(text); }
   void write_error(std::string_view text) override { write(text); }
 
   std::optional<std::string> read_line() override {
@@ -77,7 +58,8 @@ class WebConsole : public Console {
       if (input_.exhausted()) {
         return std::nullopt;
       }
-      page_wait(-1, 1);
+      // The game's stack unwinds to the page here and rewinds when a key wakes it.
+      page::wait(page::UNTIL_WOKEN, page::Waiting::for_a_line);
     }
   }
 
@@ -89,11 +71,11 @@ class WebConsole : public Console {
       if (left <= 0) {
         return;
       }
-      page_wait(left * 1000, 0);
+      page::wait(left * 1000, page::Waiting::for_time);
     }
   }
 
-  SIZE_TYPE size() override { return {page_rows(), page_columns()}; }
+  SIZE_TYPE size() override { return {page::rows(), page::columns()}; }
 
   /// A full reset, as a terminal's "ESC c": the screen and what scrolled away are gone.
   void clear_screen() override {
@@ -118,7 +100,7 @@ class WebConsole : public Console {
     if (discipline_.ended()) {
       input_.close();
     }
-    page_wake();
+    page::wake();
   }
 
  private:
@@ -144,8 +126,9 @@ std::unique_ptr<Console> make_terminal_console() {
 
 }  // namespace lib
 
-/// The page hands over each key, or a paste, as UTF-8.
-extern "C" EMSCRIPTEN_KEEPALIVE void zvezdolov_keys(const char* bytes, std::size_t size) {
+/// The page hands over each key, or a paste, as UTF-8. Exported by the link (source_code/
+/// CMakeLists.txt), with main, malloc and free.
+extern "C" void zvezdolov_keys(const char* bytes, std::size_t size) {
   if (lib::keyboard_owner != nullptr) {
     lib::keyboard_owner->keys(std::string_view(bytes, size));
   }

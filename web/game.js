@@ -1,0 +1,149 @@
+// The boundary between the page and the game, the same C++ as on every system, compiled to
+// WebAssembly (zvezdolov.js and zvezdolov.wasm). Everything that crosses it, both ways:
+//
+// What the game calls on the page: the object given as Module.page (GamePage below), through
+// source_code/lib/platform/web/page.cpp:
+//   write(bytes)                   show UTF-8 bytes, with the terminal's escapes, at once
+//   columns(), rows()              the terminal's size, read once at the start of a run
+//   wait(milliseconds, forALine)   a promise that settles when the time is up, or at once on
+//                                  wake(); a negative time has no limit. The game's stack unwinds
+//                                  while it is pending (Asyncify), so keys can come in.
+//   wake()                         keys have come in: settle the pending wait
+//   store(path, bytes)             keep a file's new contents; false when the browser refused
+//   crypto.getRandomValues         the game's randomness, called directly
+//
+// What the page calls in the game, exported by source_code/CMakeLists.txt and nowhere else:
+//   main(argc, argv)               one run; called through ccall with async, since it waits
+//   zvezdolov_keys(bytes, size)    keys or a paste, UTF-8, as a keyboard sends them to a terminal
+//   malloc(size), free(at)         memory for argv and for keys
+//   FS                             the game's files in its memory, in GAME_DIR (the same folder
+//                                  as platform_web.cpp's): the settings go in before main
+//   HEAPU8, HEAP32                 the memory, to copy keys and argv in
+//   stringToUTF8, lengthBytesUTF8  for argv
+import createZvezdolov from './zvezdolov.js';
+
+/** Where the game looks for its files in the module's memory. */
+export const GAME_DIR = '/zvezdolov';
+
+/** A fresh instance of the game from the compiled module, its runtime started and main not yet
+ * called: each run has one, as each start of the program has a fresh process. */
+export function instantiate(compiled) {
+  return new Promise((resolve, reject) => {
+    createZvezdolov({
+      instantiateWasm(imports, receive) {
+        compiled
+          .then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance), reject);
+        return {};
+      },
+    }).then((module) => resolve(new Game(module)), reject);
+  });
+}
+
+/** One instance of the game. */
+export class Game {
+  constructor(module) {
+    this.module = module;
+  }
+
+  /** Puts a file where the game finds it, before the run. */
+  addFile(name, bytes) {
+    const { FS } = this.module;
+    if (!FS.analyzePath(GAME_DIR).exists) {
+      FS.mkdir(GAME_DIR);
+    }
+    FS.writeFile(`${GAME_DIR}/${name}`, bytes);
+  }
+
+  /** Runs main with `args` (the program's name first) against `page`; resolves to the exit
+   * status once the game has ended. */
+  run(page, args) {
+    this.module.page = page;
+    return this.module.ccall('main', 'number', ['number', 'number'],
+      [args.length, this.argv(args)], { async: true });
+  }
+
+  /** Hands keys to the game's line discipline, at any moment of the run. */
+  keys(text) {
+    const { module } = this;
+    const bytes = new TextEncoder().encode(text);
+    const at = module._malloc(bytes.length);
+    module.HEAPU8.set(bytes, at);
+    module._zvezdolov_keys(at, bytes.length);
+    module._free(at);
+  }
+
+  /** argv in the module's memory, ended by a null pointer. */
+  argv(args) {
+    const { module } = this;
+    const array = module._malloc(4 * (args.length + 1));
+    args.forEach((arg, index) => {
+      const size = module.lengthBytesUTF8(arg) + 1;
+      const at = module._malloc(size);
+      module.stringToUTF8(arg, at, size);
+      module.HEAP32[(array >> 2) + index] = at;
+    });
+    module.HEAP32[(array >> 2) + args.length] = 0;
+    return array;
+  }
+}
+
+/** The page as the game sees it (Module.page): a terminal to write to, time to wait, and
+ * storage for its files. */
+export class GamePage {
+  /** `onWaiting(forALine)` hears when the game starts and stops waiting for a line. */
+  constructor(terminal, storage, onWaiting) {
+    this.terminal = terminal;
+    this.storage = storage;
+    this.onWaiting = onWaiting;
+    this.waiter = null;
+    this.waitNumber = 0;
+    // A pause wakes through a message rather than straight from its timer: the browser
+    // stretches timers set from inside timers, which would put every frame of an animation late.
+    this.wakeups = new MessageChannel();
+    this.wakeups.port1.onmessage = (event) => {
+      if (event.data === this.waitNumber) {
+        this.waiter?.();
+      }
+    };
+  }
+
+  write(bytes) {
+    // A test or the benchmark that asks for it before the page loads gets each write, timed.
+    window.zvezdolovTrace?.push([performance.now(), bytes]);
+    this.terminal.write(bytes);
+  }
+
+  columns() {
+    return this.terminal.cols;
+  }
+
+  rows() {
+    return this.terminal.rows;
+  }
+
+  wait(milliseconds, forALine) {
+    return new Promise((resolve) => {
+      const number = ++this.waitNumber;
+      let timer = 0;
+      this.waiter = () => {
+        clearTimeout(timer);
+        this.waiter = null;
+        this.onWaiting(false);
+        resolve();
+      };
+      this.onWaiting(forALine);
+      if (milliseconds >= 0) {
+        timer = setTimeout(() => this.wakeups.port2.postMessage(number), Math.ceil(milliseconds));
+      }
+    });
+  }
+
+  wake() {
+    this.waiter?.();
+  }
+
+  store(path, bytes) {
+    return this.storage.write(path.slice(path.lastIndexOf('/') + 1), bytes);
+  }
+}

@@ -1,0 +1,105 @@
+// The game's runs, one after another on the page: each a fresh instance of the game, as starting
+// the program again would be, with the player's settings from the browser's storage; keys go to
+// the run in progress, and once it has ended Enter starts the next.
+import { GamePage, instantiate } from './game.js';
+
+const SETTINGS = 'settings.json';
+
+const PLAY_AGAIN = '\r\nЧтобы сыграть ещё раз, нажмите Enter.';
+const RESTORE =
+  '\r\nЧтобы вернуть настройки по умолчанию и начать заново, нажмите Enter.';
+
+export class Runs {
+  /**
+   * @param terminal   where the game plays
+   * @param storage    the player's files (FileStorage)
+   * @param readout    what the tests and the benchmark read: runs, state, waiting
+   * @param compiled   a promise of the game's compiled module
+   * @param first      a promise of the first run's instance (instantiate), begun early
+   * @param shipped    a promise of the shipped settings' bytes, for a first visit
+   * @param args       the flags for every run
+   */
+  constructor({ terminal, storage, readout, compiled, first, shipped, args }) {
+    this.terminal = terminal;
+    this.storage = storage;
+    this.readout = readout;
+    this.compiled = compiled;
+    this.shipped = shipped;
+    this.args = args;
+    this.page = new GamePage(terminal, storage, (forALine) => {
+      readout.waiting = forALine;
+    });
+    this.game = null;  // the run in progress
+    this.pendingKeys = '';  // typed before the run could take them
+    this.afterEnd = null;  // what Enter does once a run has ended
+    this.next = first;
+  }
+
+  /** Keys as the terminal sends them. */
+  typed(text) {
+    if (this.game) {
+      this.game.keys(text);
+    } else if (this.afterEnd) {
+      if (text.includes('\r')) {
+        const next = this.afterEnd;
+        this.afterEnd = null;
+        next();
+      }
+    } else {
+      this.pendingKeys += text;
+    }
+  }
+
+  start() {
+    this.play().catch((error) => {
+      this.game = null;
+      this.readout.state = 'failed';
+      this.terminal.write(`\r\nИгра остановилась: ${error.message ?? error}\r\n`);
+      throw error;
+    });
+  }
+
+  async play() {
+    const { readout, storage } = this;
+    readout.state = 'starting';
+    const game = await this.next;
+    // The next run's instance gets ready while this one plays, so that it starts at once.
+    this.next = instantiate(this.compiled);
+    let settings = storage.read(SETTINGS);
+    if (settings === null) {
+      // The first visit: the shipped settings become the player's.
+      settings = await this.shipped;
+      storage.write(SETTINGS, settings);
+    }
+    game.addFile(SETTINGS, settings);
+
+    this.game = game;
+    readout.runs += 1;
+    readout.state = 'playing';
+    const running = game.run(this.page, ['zvezdolov', ...this.args]);
+    if (this.pendingKeys) {
+      const keys = this.pendingKeys;
+      this.pendingKeys = '';
+      game.keys(keys);
+    }
+    const status = await running;
+    this.game = null;
+    readout.waiting = false;
+    if (status === 0) {
+      this.afterEnd = () => this.start();
+      this.terminal.write(PLAY_AGAIN, () => {
+        readout.state = 'ended';
+      });
+    } else {
+      // Only settings that cannot be loaded stop the game at start; a player here has no other
+      // way to mend them.
+      this.afterEnd = () => {
+        storage.remove(SETTINGS);
+        this.start();
+      };
+      this.terminal.write(RESTORE, () => {
+        readout.state = 'broken settings';
+      });
+    }
+  }
+}
