@@ -23,7 +23,8 @@ jobs=$(nproc)
 action=${1:-all}
 case $action in
   all | build | serve | bench | screenshot) ;;
-  *) die "unknown action: $action (all, build, serve [PORT], bench [LOADS] [ROUNDS] or screenshot)" ;;
+  *) die "unknown action: $action (all, build, serve [PORT], bench [LOADS] [ROUNDS]," \
+    "screenshot)" ;;
 esac
 
 step "packages"

@@ -7,7 +7,8 @@
 // The tests see every engine through one interface, the part of playwright's objects they need;
 // Chromium's driver hands out playwright's own, the others' (browsers/) imitate them:
 //   browser  newContext({ viewport, hasTouch, isMobile, deviceScaleFactor }), close()
-//   context  newPage(), on('request', (request) => request.url()), close()
+//   context  newPage(), addInitScript(fn, argument), on('request', (request) => request.url()),
+//            close()
 //   page     addInitScript(fn, argument), goto(url), reload(), evaluate(fn or expression,
 //            argument), keyboard.type(text), keyboard.press('Enter' or 'Control+C'), tap(selector),
 //            screenshot({ path }), title(), close(),
@@ -38,7 +39,8 @@ const { Terminal: HeadlessTerminal } = npmModule('@xterm/headless');
 const { Unicode11Addon } = npmModule('@xterm/addon-unicode11');
 
 /** Why this engine cannot run a test that needs `what` (`restart`: a restart of the browser that
- * keeps its storage), or false when it can: a test's `skip` option. */
+ * keeps its storage; `touch`: a touch screen as the pointer), or false when it can: a test's
+ * `skip` option. */
 export function cannot(what) {
   return engine.LIMITS[what] ? `${ENGINE}: ${engine.LIMITS[what]}` : false;
 }

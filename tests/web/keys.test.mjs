@@ -4,19 +4,18 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   BOOLEAN_PAGE_QUESTION, CONTINUE, FAREWELL, MENU_QUESTION, PLAY_AGAIN, QUESTION, RULES_QUESTION,
-  SETTINGS, WebGame, animationFrames, beforeCursor, browserAndSite, dump, followTheStar, lastText,
-  rowsWith, until,
+  SETTINGS, VIEWPORT, WebGame, animationFrames, beforeCursor, browserAndSite, cannot, dump,
+  followTheStar, lastText, rowsWith, until,
 } from './harness.mjs';
 
 const shared = browserAndSite();
 
-// Chromium's touch emulation: a phone-sized screen whose pointer is a finger, and taps on it.
-// These two are the only places here that need it.
+/** A phone-sized screen whose pointer is a finger, and taps on it. */
 const PHONE = { viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true,
   deviceScaleFactor: 2 };
 
 async function tap(game, key) {
-  await game.page.tap(`#keys button[data-key="${key}"]`);
+  await game.tap(`#keys button[data-key="${key}"]`);
 }
 
 async function tapAll(game, keys) {
@@ -27,7 +26,7 @@ async function tapAll(game, keys) {
 
 /** Where the page's parts are, in CSS pixels, and the terminal's size. */
 async function layout(game) {
-  return game.page.evaluate(() => {
+  return game.evaluate(() => {
     const place = (element) => {
       const { top, bottom, height } = element.getBoundingClientRect();
       return { top, bottom, height };
@@ -50,7 +49,7 @@ async function layout(game) {
 }
 
 test('a whole game by taps alone: the rules, a change in the menu, a round won, and "н"',
-  async () => {
+  { skip: cannot('touch') }, async () => {
     const context = await shared.browser.newContext(PHONE);
     const game = await WebGame.withSettings(context, shared.site.base, SETTINGS);
     await game.shows(RULES_QUESTION);
@@ -115,12 +114,12 @@ test('a whole game by taps alone: the rules, a change in the menu, a round won, 
   });
 
 test('a desktop with a mouse shows no key bar, and the terminal reaches the footer', async () => {
-  const context = await shared.browser.newContext({ viewport: { width: 900, height: 560 } });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
   const game = await WebGame.withSettings(context, shared.site.base, SETTINGS);
   await game.shows(RULES_QUESTION);
   const place = await layout(game);
   assert.ok(!place.coarse && !place.barShown, JSON.stringify(place));
-  const footer = await game.page.evaluate(
+  const footer = await game.evaluate(
     () => document.querySelector('footer').getBoundingClientRect().top);
   assert.equal(place.box.bottom, footer);
   assert.deepEqual(game.errors, []);
@@ -130,7 +129,7 @@ test('a desktop with a mouse shows no key bar, and the terminal reaches the foot
 test('the prompt stays above the on-screen keyboard, and the game\'s size does not change',
   async () => {
     const context = await shared.browser.newContext(PHONE);
-    // Headless Chromium has no on-screen keyboard. Like a phone's, this stand-in shrinks only the
+    // No engine here has an on-screen keyboard. Like a phone's, this stand-in shrinks only the
     // visible part of the page (the visual viewport), by its own height, and says so with the
     // same event.
     await context.addInitScript(() => {
@@ -160,9 +159,10 @@ test('the prompt stays above the on-screen keyboard, and the game\'s size does n
       return until(async () => {
         const place = await layout(game);
         return place.cursorRow.top >= 0 && place.cursorRow.bottom <= visibleBottom && place;
-      }, 2000, async () => `"${prompt}" is under the keyboard: ${JSON.stringify(await layout(game))}`);
+      }, 2000, async () =>
+        `"${prompt}" is under the keyboard: ${JSON.stringify(await layout(game))}`);
     };
-    await game.page.evaluate((height) => window.zvezdolovKeyboard(height), keyboard);
+    await game.evaluate((height) => window.zvezdolovKeyboard(height), keyboard);
     let place = await inView(RULES_QUESTION);
     assert.deepEqual([place.columns, place.rows], [before.columns, before.rows]);
     // Typed on that keyboard: the next question comes up in view too.
@@ -171,7 +171,7 @@ test('the prompt stays above the on-screen keyboard, and the game\'s size does n
     assert.deepEqual([place.columns, place.rows], [before.columns, before.rows]);
 
     // The keyboard goes: the terminal is back in its place.
-    await game.page.evaluate(() => window.zvezdolovKeyboard(0));
+    await game.evaluate(() => window.zvezdolovKeyboard(0));
     await until(async () => (await layout(game)).firstRow.top === before.firstRow.top, 2000,
       async () => `the terminal stayed moved: ${JSON.stringify(await layout(game))}`);
     assert.equal(lastText(await game.screen()).trim(), MENU_QUESTION.trim());

@@ -1,6 +1,6 @@
 // The site kept in the browser by its service worker: a round with the server stopped, a new
 // version reaching the player at the start after the one that fetched it with the settings kept,
-// and the page installable on a home screen with icons that fit it.
+// icons that fit a home screen, and the page installable on one.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import {
@@ -11,8 +11,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import {
-  CONTINUE, QUESTION, RULES_QUESTION, SETTINGS, SITE, WebGame, dump, launchBrowser, launchProfile,
-  rowsWith, serveSite, until,
+  CONTINUE, QUESTION, RULES_QUESTION, SETTINGS, SITE, VIEWPORT, WebGame, dump, launchBrowser,
+  launchProfile, onlyInChromium, rowsWith, serveSite, until,
 } from './harness.mjs';
 
 const WEB = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web');
@@ -31,13 +31,13 @@ after(async () => {
 /** Waits until the page's worker is in charge with the whole site kept, under another name than
  * `old` when given; gives the name. */
 async function kept(game, old = null) {
-  return until(() => game.page.evaluate(async (previous) => {
+  return until(() => game.evaluate(async (previous) => {
     const registration = await navigator.serviceWorker.getRegistration();
     const names = await caches.keys();
     return registration?.active?.state === 'activated' && !registration.waiting &&
       !registration.installing && names.length === 1 && names[0] !== previous && names[0];
   }, old), 20000, async () => `the site is not kept${old ? ` anew (${old})` : ''}: ` +
-    await game.page.evaluate(async () => JSON.stringify(await caches.keys())));
+    await game.evaluate(async () => JSON.stringify(await caches.keys())));
 }
 
 function stop(site) {
@@ -47,7 +47,7 @@ function stop(site) {
 
 test('after one visit the page plays a round with its server stopped', async () => {
   const site = await serveSite();
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  const context = await browser.newContext({ viewport: VIEWPORT });
   try {
     const game = await WebGame.withSettings(context, site.base, SETTINGS, '?-f');
     await game.shows(RULES_QUESTION);
@@ -55,7 +55,7 @@ test('after one visit the page plays a round with its server stopped', async () 
     stop(site);
     assert.equal((await fetch(site.base).catch(() => null)), null, 'the server still answers');
 
-    await game.page.reload();
+    await game.reload();
     await game.answer(RULES_QUESTION, '');
     await game.shows(QUESTION, 30000);
     await game.type('1\r');
@@ -89,12 +89,12 @@ test('a new version reaches the player at the start after the one that fetched i
   const served = join(scratch, 'served');
   cpSync(deploy('old', () => {}), served, { recursive: true });
   const site = await serveSite(served);
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  const context = await browser.newContext({ viewport: VIEWPORT });
   try {
     const game = await WebGame.withSettings(context, site.base, SETTINGS, '?-f');
     await game.shows(RULES_QUESTION);
     const old = await kept(game);
-    assert.ok(await game.page.evaluate(() => navigator.serviceWorker.controller),
+    assert.ok(await game.evaluate(() => navigator.serviceWorker.controller !== null),
       'the page is not in the worker\'s charge');
 
     // The new version differs in the page and in one of its scripts: a start must have both
@@ -107,18 +107,19 @@ test('a new version reaches the player at the start after the one that fetched i
     });
     rmSync(served, { recursive: true });
     cpSync(next, served, { recursive: true });
-    const version = async () => [(await game.page.content()).includes(marker),
-      await game.page.evaluate(() => window.zvezdolovVersion === 'new')];
+    const version = () => game.evaluate(() => [
+      document.querySelector('meta[name="zvezdolov-version"]') !== null,
+      window.zvezdolovVersion === 'new']);
 
     // This start is still the old version, kept in the browser; it fetches the new one.
-    await game.page.reload();
+    await game.reload();
     await game.shows(RULES_QUESTION);
     assert.deepEqual(await version(), [false, false], 'the new version came before it was kept');
     const current = await kept(game, old);
     assert.match(current, /^zvezdolov .* 1\.0\.0-[0-9a-f]{16}$/);
 
     // The next start is the new version, with the settings as they were.
-    await game.page.reload();
+    await game.reload();
     await game.shows(RULES_QUESTION);
     assert.deepEqual(await version(), [true, true], 'the kept new version did not take over');
     assert.equal(await game.storedSettings(), SETTINGS);
@@ -129,68 +130,88 @@ test('a new version reaches the player at the start after the one that fetched i
   }
 });
 
-test('Chromium finds the page installable, with icons of the sizes the manifest says',
-  async () => {
-    const site = await serveSite();
-    // A profile of its own: Chromium installs nothing from an incognito context.
-    const profile = mkdtempSync(join(tmpdir(), 'zvezdolov-profile-'));
-    let context;
-    try {
-      context = await launchProfile(profile);
-      const game = await WebGame.open(context, site.base, '?-f');
-      await game.shows(RULES_QUESTION);
-      await kept(game);
-      // Chromium's own verdict, through its DevTools protocol: this one call needs Chromium.
-      const session = await context.newCDPSession(game.page);
-      const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
-      assert.deepEqual(installabilityErrors, []);
-
-      // Each icon as the page draws it: its size, and for the maskable one, only the page's
-      // black outside the middle circle of 80 %, which every mask keeps.
-      const icons = await game.page.evaluate(async () => {
-        const manifest = await (await fetch('manifest.webmanifest')).json();
-        const links = [...document.querySelectorAll('link[rel="apple-touch-icon"]')]
-          .map((link) => ({ src: link.getAttribute('href'), sizes: '180x180', purpose: 'ios' }));
-        const found = [];
-        for (const icon of [...manifest.icons, ...links]) {
-          const image = new Image();
-          image.src = icon.src;
-          await image.decode();
-          const drawn = { src: icon.src, sizes: icon.sizes,
-            size: `${image.naturalWidth}x${image.naturalHeight}` };
-          if (icon.purpose === 'maskable') {
-            const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
-            const draw = canvas.getContext('2d');
-            draw.drawImage(image, 0, 0);
-            const { data, width, height } = draw.getImageData(0, 0, canvas.width, canvas.height);
-            drawn.outsideNotBlack = 0;
-            for (let y = 0; y < height; ++y) {
-              for (let x = 0; x < width; ++x) {
-                const at = 4 * (y * width + x);
-                const out = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) > 0.4 * width;
-                if (out && (data[at] || data[at + 1] || data[at + 2] || data[at + 3] !== 255)) {
-                  ++drawn.outsideNotBlack;
-                }
-              }
-            }
+/** Each icon of the manifest and the apple-touch-icon as the page draws it: its size, and for
+ * the maskable one how many pixels are not the page's black outside the middle circle of 80 %,
+ * which every mask keeps. Runs in the page. */
+async function drawnIcons() {
+  const manifest = await (await fetch('manifest.webmanifest')).json();
+  const links = [...document.querySelectorAll('link[rel="apple-touch-icon"]')]
+    .map((link) => ({ src: link.getAttribute('href'), sizes: '180x180', purpose: 'ios' }));
+  const found = [];
+  for (const icon of [...manifest.icons, ...links]) {
+    const image = new Image();
+    image.src = icon.src;
+    await image.decode();
+    const drawn = { src: icon.src, sizes: icon.sizes, purpose: icon.purpose,
+      size: `${image.naturalWidth}x${image.naturalHeight}` };
+    if (icon.purpose === 'maskable') {
+      const canvas = document.createElement('canvas');
+      canvas.width = image.naturalWidth;
+      canvas.height = image.naturalHeight;
+      const draw = canvas.getContext('2d');
+      draw.drawImage(image, 0, 0);
+      const { data, width, height } = draw.getImageData(0, 0, canvas.width, canvas.height);
+      drawn.outsideNotBlack = 0;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          const at = 4 * (y * width + x);
+          const out = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) > 0.4 * width;
+          if (out && (data[at] || data[at + 1] || data[at + 2] || data[at + 3] !== 255)) {
+            ++drawn.outsideNotBlack;
           }
-          found.push(drawn);
-        }
-        return found;
-      });
-      for (const icon of icons) {
-        if (icon.sizes !== 'any') {
-          assert.equal(icon.size, icon.sizes, icon.src);
         }
       }
-      const maskable = icons.filter((icon) => 'outsideNotBlack' in icon);
-      assert.deepEqual(maskable.map((icon) => icon.outsideNotBlack), [0]);
-      assert.ok(icons.some((icon) => icon.sizes === '192x192'));
-      assert.ok(icons.some((icon) => icon.sizes === '512x512'));
-      assert.deepEqual(game.errors, []);
-    } finally {
-      await context?.close();
-      site.cleanup();
-      rmSync(profile, { recursive: true, force: true });
     }
-  });
+    found.push(drawn);
+  }
+  return found;
+}
+
+test('the icons have the sizes the manifest says, and the maskable one is black outside the ' +
+  'circle a mask keeps', async () => {
+  const site = await serveSite();
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  try {
+    const game = await WebGame.open(context, site.base, '?-f');
+    await game.shows(RULES_QUESTION);
+    const icons = await game.evaluate(drawnIcons);
+    for (const icon of icons) {
+      if (icon.sizes !== 'any') {
+        assert.equal(icon.size, icon.sizes, icon.src);
+      }
+    }
+    const maskable = icons.filter((icon) => 'outsideNotBlack' in icon);
+    assert.deepEqual(maskable.map((icon) => icon.outsideNotBlack), [0]);
+    assert.ok(icons.some((icon) => icon.sizes === '192x192'));
+    assert.ok(icons.some((icon) => icon.sizes === '512x512'));
+    assert.ok(icons.some((icon) => icon.purpose === 'ios'));
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+    site.cleanup();
+  }
+});
+
+test('Chromium finds the page installable', {
+  skip: onlyInChromium('the verdict on installability is Chromium\'s own, through its DevTools ' +
+    'protocol (Page.getInstallabilityErrors)'),
+}, async () => {
+  const site = await serveSite();
+  // A profile of its own: Chromium installs nothing from an incognito context.
+  const profile = mkdtempSync(join(tmpdir(), 'zvezdolov-profile-'));
+  let context;
+  try {
+    context = await launchProfile(profile);
+    const game = await WebGame.open(context, site.base, '?-f');
+    await game.shows(RULES_QUESTION);
+    await kept(game);
+    const session = await context.newCDPSession(game.page);
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context?.close();
+    site.cleanup();
+    rmSync(profile, { recursive: true, force: true });
+  }
+});

@@ -26,7 +26,8 @@ after(() => rmSync(scratch, { recursive: true, force: true }));
 /** Starts `node script FOLDER 0`; resolves to its address once it prints it, and rejects when it
  * exits first. */
 function start(script) {
-  const child = spawn(process.execPath, [script, folder, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(process.execPath, [script, folder, '0'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const address = new Promise((resolve, reject) => {
     child.stdout.on('data', (chunk) => {

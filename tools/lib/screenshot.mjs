@@ -33,7 +33,7 @@ export async function takeScreenshots(browser, base, folder) {
         throw new Error(`${file}: ${game.errors.join('\n')}`);
       }
       const path = join(folder, file);
-      await game.page.screenshot({ path });
+      await game.screenshot(path);
       taken.push(path);
     } finally {
       await context.close();

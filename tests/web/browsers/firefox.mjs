@@ -12,6 +12,14 @@ const PREFERENCES = {
 };
 /** Cookies and site data blocked for every site, as a player can set it. */
 const NO_STORAGE = { 'network.cookie.cookieBehavior': 2 };
+/** A touch screen as the only pointer: the page's "pointer: coarse" rules apply, taps arrive as
+ * touches. Firefox's BiDi has no per-page touch emulation, and these are the whole browser's. */
+const TOUCH_SCREEN = {
+  'ui.primaryPointerCapabilities': 1,  // coarse, no hover
+  'ui.allPointerCapabilities': 1,
+  'dom.w3c_touch_events.enabled': 1,
+  'dom.maxtouchpoints.testing.value': 5,
+};
 
 /** Every test runs here. */
 export const LIMITS = {};
@@ -21,13 +29,22 @@ function options(preferences) {
     extraPrefsFirefox: { ...PREFERENCES, ...preferences } };
 }
 
+/** A browser whose contexts are user contexts, each with storage of its own, as playwright's
+ * are. A context with a touch screen is one of a second browser, started when first asked for. */
 export async function launch() {
-  const browser = await puppeteer.launch(options({}));
+  const browsers = { mouse: await puppeteer.launch(options({})), touch: null };
   return {
-    // Each context is a user context of its own, with storage of its own, as playwright's are.
-    newContext: async (contextOptions = {}) =>
-      new Context(await browser.createBrowserContext(), contextOptions),
-    close: () => browser.close(),
+    async newContext(contextOptions = {}) {
+      const kind = contextOptions.hasTouch ? 'touch' : 'mouse';
+      browsers[kind] ??= puppeteer.launch(options(TOUCH_SCREEN));
+      const browser = await browsers[kind];
+      return new Context(await browser.createBrowserContext(), contextOptions);
+    },
+    async close() {
+      const started = await Promise.allSettled(Object.values(browsers).filter(Boolean));
+      await Promise.all(started.filter(({ status }) => status === 'fulfilled')
+        .map(({ value }) => value.close()));
+    },
   };
 }
 
@@ -39,14 +56,21 @@ export async function launchProfile(profile, { viewport, refuseStorage = false }
 }
 
 /** A context's options are playwright's; isMobile, a phone's rules for the viewport, has no
- * equivalent over BiDi and is left out (the page's layout does not depend on it). */
+ * equivalent over BiDi and is left out (the page's layout does not depend on it). hasTouch is
+ * the browser's (see launch). */
 class Context {
-  constructor(native, { viewport = { width: 1280, height: 720 }, hasTouch = false,
-    deviceScaleFactor = 1 }, close = () => native.close()) {
+  constructor(native, { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1 },
+    close = () => native.close()) {
     this.native = native;
-    this.viewport = { ...viewport, hasTouch, deviceScaleFactor };
+    this.viewport = { ...viewport, deviceScaleFactor };
     this.requestListeners = [];
+    this.scripts = [];
     this.close = close;
+  }
+
+  /** For every page opened from now on, before its own scripts. */
+  addInitScript(script, argument) {
+    this.scripts.push([script, argument]);
   }
 
   on(event, listener) {
@@ -59,6 +83,9 @@ class Context {
   async newPage() {
     const page = await this.native.newPage();
     await page.setViewport(this.viewport);
+    for (const [script, argument] of this.scripts) {
+      await page.evaluateOnNewDocument(script, argument);
+    }
     page.on('request', (request) => {
       for (const listener of this.requestListeners) {
         listener({ url: () => request.url() });

@@ -17,6 +17,8 @@ const { Pointer } = npmModule('selenium-webdriver/lib/input');
 export const LIMITS = {
   restart: 'MiniBrowser keeps no site data under WebDriver: each session starts with empty ' +
     'storage that ends with it, so no restart can find what the last one stored',
+  touch: 'WebKitGTK takes a touch screen (the page\'s "pointer: coarse") only from the ' +
+    'display\'s input devices, and neither it nor Xvfb can emulate one, so the page sees a mouse',
 };
 
 const KEYS = { Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Control: Key.CONTROL,
@@ -122,8 +124,10 @@ class Context {
     this.spare = null;  // a window no page holds
     this.framed = false;  // whether pages are frames, the window being wider than the viewport
     this.requestListeners = [];
+    this.scripts = [];  // for every page
     this.closing = null;
-    this.proxy = new SessionProxy(() => [...this.pages].flatMap((page) => page.scripts));
+    this.proxy = new SessionProxy(
+      () => [...this.scripts, ...[...this.pages].flatMap((page) => page.scripts)]);
     this.proxy.on('request', (url) => {
       for (const listener of this.requestListeners) {
         listener({ url: () => url });
@@ -171,6 +175,10 @@ class Context {
       throw new Error(`no "${event}" events from a WebKit context here`);
     }
     this.requestListeners.push(listener);
+  }
+
+  addInitScript(script, argument) {
+    this.scripts.push(`(${script})(${JSON.stringify(argument)});`);
   }
 
   async newPage() {
