@@ -55,7 +55,11 @@ function main() {
   connectKeyBar(document.getElementById('keys'), readout.terminal);
   runs.start();
   // Once the game and the settings have come from the network, whether or not they could be used.
-  keepOffline(Promise.allSettled([first, shipped]));
+  // A browser that keeps no data for the site keeps no copy of it either; Firefox would report
+  // the refused worker as an error on the page.
+  if (storage.kept) {
+    keepOffline(Promise.allSettled([first, shipped]));
+  }
 }
 
 main();
