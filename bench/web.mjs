@@ -2,8 +2,9 @@
 // how soon the page shows the banner and the rules, on a first visit and on a repeat visit
 // served by the service worker, against a page of xterm.js alone; what it weighs on the wire;
 // how closely its frames keep the beat of their pauses; and what the page costs while it waits
-// at a prompt.
-// Prints a table and a verdict; exits 1 when a target is missed. tools/web.sh bench runs it.
+// at a prompt. In the engine that ZVEZDOLOV_BROWSER names, through the browser tests' harness.
+// Prints a table and a verdict; exits 1 when a target is missed. tools/web.sh bench runs it in
+// Chromium and in Firefox.
 //   node bench/web.mjs [LOADS] [ROUNDS]     (10 loads, 3 rounds at each of two levels)
 import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync }
   from 'node:fs';
@@ -12,7 +13,8 @@ import { join, relative } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { serve } from '../tools/lib/serve.mjs';
 import {
-  CONTINUE, QUESTION, RULES_QUESTION, SITE, WebGame, launchBrowser, serveSite, until,
+  CONTINUE, ENGINE, QUESTION, RULES_QUESTION, SITE, VIEWPORT, WebGame, launchBrowser, serveSite,
+  until,
 } from '../tests/web/harness.mjs';
 
 const loads = Math.max(3, Number(process.argv[2] ?? 10));
@@ -27,17 +29,27 @@ function summarise(values) {
 const ms = (value) => `${value.toFixed(1)} ms`;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
+/** Polls `check` in the page until it gives something truthy, and gives that. */
+function inPage(page, check, what) {
+  return until(() => page.evaluate(check), 30000, () => what);
+}
+
 /** The page's trace: each write of the game, its time since the navigation began and text. */
 async function trace(game) {
-  return game.page.evaluate(() => {
+  return game.evaluate(() => {
     const decoder = new TextDecoder();
     return window.zvezdolovTrace.map(([time, bytes]) => [time, decoder.decode(bytes)]);
   });
 }
 
+/** The banner's first three writes in the page's trace. */
+function bannerShown(game) {
+  return inPage(game, () => window.zvezdolovTrace.length >= 3, 'no banner');
+}
+
 /** The game in a fresh context whose pages keep the trace of the game's writes. */
 async function openTraced(browser, site, query, settings) {
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  const context = await browser.newContext({ viewport: VIEWPORT });
   await context.addInitScript(() => {
     window.zvezdolovTrace = [];
   });
@@ -59,7 +71,7 @@ async function firstVisit(browser, site, query) {
   const { context, game } = await openTraced(browser, site, query);
   try {
     if (query === '') {
-      await game.page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
+      await bannerShown(game);
       return bannerTime(await trace(game));
     }
     await game.shows(RULES_QUESTION);
@@ -72,30 +84,26 @@ async function firstVisit(browser, site, query) {
 /** A context whose service worker keeps the site, after a first visit. */
 async function keptSite(browser, site) {
   const { context, game } = await openTraced(browser, site, '');
-  await until(() => game.page.evaluate(async () => {
+  await inPage(game, async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     return registration?.active?.state === 'activated' && !registration.installing &&
       (await caches.keys()).length === 1;
-  }), 30000, () => 'the service worker did not keep the site');
-  await game.page.close();
+  }, 'the service worker did not keep the site');
+  await game.close();
   return context;
 }
 
 /** A repeat visit in `context`, served by the service worker: milliseconds to the banner. */
 async function repeatVisit(context, site) {
-  const page = await context.newPage();
+  const game = await WebGame.open(context, site.base);
   try {
-    await page.goto(site.base);
-    await page.waitForFunction(() => window.zvezdolovTrace.length >= 3);
-    if (!(await page.evaluate(() => navigator.serviceWorker.controller))) {
+    await bannerShown(game);
+    if (!(await game.evaluate(() => navigator.serviceWorker.controller !== null))) {
       throw new Error('a repeat visit was not served by the service worker');
     }
-    return bannerTime(await page.evaluate(() => {
-      const decoder = new TextDecoder();
-      return window.zvezdolovTrace.map(([time, bytes]) => [time, decoder.decode(bytes)]);
-    }));
+    return bannerTime(await trace(game));
   } finally {
-    await page.close();
+    await game.close();
   }
 }
 
@@ -121,11 +129,11 @@ terminal.write('ЗВЕЗДОЛОВ', () => { window.written = performance.now();
 
 /** Milliseconds from the navigation to the floor page's first text, in a fresh context. */
 async function bareTerminal(browser, server) {
-  const context = await browser.newContext({ viewport: { width: 900, height: 560 } });
+  const context = await browser.newContext({ viewport: VIEWPORT });
   try {
     const page = await context.newPage();
     await page.goto(server.url);
-    return await (await page.waitForFunction(() => window.written)).jsonValue();
+    return await inPage(page, () => window.written, 'the floor\'s page wrote nothing');
   } finally {
     await context.close();
   }
@@ -210,8 +218,12 @@ async function oversleeps(browser, site, level, pause) {
   return found;
 }
 
-/** The share of the page's main thread that is busy while the game waits at a prompt. */
+/** The share of the page's main thread that is busy while the game waits at a prompt, from
+ * Chromium's own count (its DevTools protocol); null elsewhere, which has no such count. */
 async function idleCpu(browser, site) {
+  if (ENGINE !== 'chromium') {
+    return null;
+  }
   const { context, game } = await openTraced(browser, site, '?-f');
   await game.shows(RULES_QUESTION);
   const session = await context.newCDPSession(game.page);
@@ -256,9 +268,12 @@ try {
     ['frame oversleep against the schedule, median', ms(oversleep.median), '<= 2 ms',
       oversleep.median <= 2],
     ['frame oversleep, worst', ms(oversleep.worst), '<= 20 ms', oversleep.worst <= 20],
-    ['page CPU while waiting at a prompt', `${(cpu * 100).toFixed(2)} %`, '<= 1 %', cpu <= 0.01],
+    cpu === null ? ['page CPU while waiting at a prompt', 'not measured here', '', true] :
+      ['page CPU while waiting at a prompt', `${(cpu * 100).toFixed(2)} %`, '<= 1 %',
+        cpu <= 0.01],
   ];
   const width = Math.max(...rows.map(([figure]) => figure.length)) + 2;
+  console.log(`in ${ENGINE}`);
   console.log(`${'figure'.padEnd(width)}${'value'.padEnd(34)}${'target'.padEnd(26)}ok`);
   for (const [figure, value, target, ok] of rows) {
     console.log(`${figure.padEnd(width)}${value.padEnd(34)}${target.padEnd(26)}` +

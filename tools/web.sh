@@ -8,8 +8,10 @@
 #   ZVEZDOLOV_BROWSER=firefox bash tools/web.sh    the same, with the tests in one engine only
 #   bash tools/web.sh build         build only
 #   bash tools/web.sh serve [PORT]  build, then serve the site on http://127.0.0.1:PORT/ (8080)
-#   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs)
-#   bash tools/web.sh screenshot    build, then take the docs' pictures of the page in play
+#   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs) in
+#                                   Chromium and Firefox, or the engine ZVEZDOLOV_BROWSER names
+#   bash tools/web.sh screenshot    build, then take the docs' pictures of the page in play, in
+#                                   Chromium
 #
 # npm packages (web/package-lock.json) go into build-web/npm, never anywhere global.
 source "$(dirname "$0")/lib/strict.sh"
@@ -34,7 +36,8 @@ fonts=(fonts-dejavu-core fonts-noto-color-emoji)
 case $action in
   # WebKitGTK's MiniBrowser has no headless mode: it draws on an Xvfb display.
   all) install_missing chromium firefox-esr webkit2gtk-driver xvfb "${fonts[@]}" ;;
-  bench | screenshot) install_missing chromium "${fonts[@]}" ;;
+  bench) install_missing chromium firefox-esr "${fonts[@]}" ;;
+  screenshot) install_missing chromium "${fonts[@]}" ;;
 esac
 command -v npm >/dev/null || install_missing nodejs npm
 mkdir -p "$deps"
@@ -91,23 +94,30 @@ host=$root/build
 cmake -S "$root" -B "$host" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$host" --target zvezdolov -j"$jobs"
 
-# What the tests and the benchmark are to drive.
+# What the tests and the benchmark are to drive; a browser that is not installed is named empty.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 export ZVEZDOLOV_SITE=$site ZVEZDOLOV_LINUX_GAME=$host/zvezdolov ZVEZDOLOV_DATA=$root/data \
-  ZVEZDOLOV_NODE_MODULES=$npm_dir/node_modules ZVEZDOLOV_CHROMIUM=$(command -v chromium) \
-  ZVEZDOLOV_OUTPUT=$build/test-output
+  ZVEZDOLOV_NODE_MODULES=$npm_dir/node_modules ZVEZDOLOV_OUTPUT=$build/test-output \
+  ZVEZDOLOV_CHROMIUM=$(command -v chromium || true) \
+  ZVEZDOLOV_FIREFOX=$(command -v firefox-esr || true) \
+  ZVEZDOLOV_WEBKIT_DRIVER=$(command -v WebKitWebDriver || true) \
+  ZVEZDOLOV_MINIBROWSER=/usr/lib/$multiarch/webkit2gtk-4.1/MiniBrowser
 if [ "$action" = bench ]; then
-  step "benchmark"
-  exec node "$root/bench/web.mjs" "${@:2}" </dev/null
+  # Each engine's figures, even after one misses a target.
+  missed=()
+  for engine in ${ZVEZDOLOV_BROWSER:-chromium firefox}; do
+    step "benchmark in $engine"
+    ZVEZDOLOV_BROWSER=$engine node "$root/bench/web.mjs" "${@:2}" </dev/null ||
+      missed+=("$engine")
+  done
+  [ ${#missed[@]} -eq 0 ] || die "targets missed in: ${missed[*]}"
+  exit 0
 fi
 if [ "$action" = screenshot ]; then
   step "pictures of the page for the docs"
-  exec node "$root/tools/lib/screenshot.mjs" "$root/docs" </dev/null
+  ZVEZDOLOV_BROWSER=chromium exec node "$root/tools/lib/screenshot.mjs" "$root/docs" </dev/null
 fi
 
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-export ZVEZDOLOV_FIREFOX=$(command -v firefox-esr) \
-  ZVEZDOLOV_WEBKIT_DRIVER=$(command -v WebKitWebDriver) \
-  ZVEZDOLOV_MINIBROWSER=/usr/lib/$multiarch/webkit2gtk-4.1/MiniBrowser
 [ -x "$ZVEZDOLOV_MINIBROWSER" ] || die "no MiniBrowser at $ZVEZDOLOV_MINIBROWSER"
 # Every engine runs, even after one fails, so that a failure shows where else it happens.
 failed=()
