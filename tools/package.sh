@@ -11,6 +11,7 @@
 # dpkg-buildpackage makes beside it (zvezdolov_VERSION.dsc and .tar.xz, zvezdolov_VERSION_amd64.deb).
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/cache.sh"
 source "$root/tools/lib/notices.sh"
 source "$root/tools/lib/deb.sh"
 build=$root/build-package
@@ -69,8 +70,9 @@ EOF
 }
 
 apt_get() {
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq \
-    --no-install-recommends "$@" >/dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q \
+    --no-install-recommends "$@" >"$build/apt.log" 2>&1 ||
+    die "apt-get $* failed: $(cat "$build/apt.log")"
 }
 
 # What dpkg knows of the package here: "installed", "config-files"... or nothing.
@@ -93,8 +95,8 @@ old=$(cpack_era_package "$build/cpack-era" "$unpacked/usr/games/zvezdolov")
 rm -rf "$unpacked"
 apt_get install "$old"
 [ -x /usr/bin/zvezdolov ] || die "the CPack-era package did not install /usr/bin/zvezdolov"
-# The same version as the one installed: apt reinstalls it only when asked to.
-apt_get install --reinstall "$deb"
+# The same version as the one installed, but other files: apt replaces it.
+apt_get install "$deb"
 left=$(find /usr/bin /usr/share/zvezdolov -name 'zvezdolov*' 2>/dev/null || true)
 [ -z "$left" ] || die "installing over the CPack-era package left: $left"
 [ "$(package_state)" = installed ] || die "$(basename "$deb") is not installed"
@@ -113,21 +115,28 @@ player=$home/.config/zvezdolov/settings.json
 dpkg --verify zvezdolov || die "the game's installed files changed"
 echo "a new player's first start seeded $player"
 
-# Removing and purging leave nothing of the package; the player's folder is theirs and stays.
+# Removing, and purging, leave nothing of the package; the player's folder is theirs and stays.
 installed=$(dpkg -L zvezdolov)
+# Fails unless none of the package's files is left and dpkg has no record of it.
+expect_gone() {
+  local left state
+  left=$(while IFS= read -r path; do
+    if [ -f "$path" ] || [ -L "$path" ]; then echo "$path"; fi
+  done <<<"$installed")
+  [ -z "$left" ] || die "apt $1 left: $left"
+  for dir in /usr/share/games/zvezdolov /usr/share/doc/zvezdolov; do
+    [ ! -e "$dir" ] || die "apt $1 left $dir"
+  done
+  state=$(package_state)
+  [ -z "$state" ] || [ "$state" = not-installed ] || die "after apt $1, dpkg still has it: $state"
+  ! ls /var/lib/dpkg/info/zvezdolov.* >/dev/null 2>&1 || die "apt $1 left dpkg's records"
+  cmp -s "$root/data/settings.json" "$player" || die "apt $1 changed the player's settings"
+}
 apt_get remove zvezdolov
-left=$(while IFS= read -r path; do
-  if [ -f "$path" ] || [ -L "$path" ]; then echo "$path"; fi
-done <<<"$installed")
-[ -z "$left" ] || die "apt remove left: $left"
-for dir in /usr/share/games/zvezdolov /usr/share/doc/zvezdolov; do
-  [ ! -e "$dir" ] || die "apt remove left $dir"
-done
+expect_gone remove
+apt_get install "$deb"
 apt_get purge zvezdolov
-state=$(package_state)
-[ -z "$state" ] || [ "$state" = not-installed ] || die "after apt purge, dpkg still has it: $state"
-! ls /var/lib/dpkg/info/zvezdolov.* >/dev/null 2>&1 || die "apt purge left dpkg's records"
-cmp -s "$root/data/settings.json" "$player" || die "removing the game changed the player's settings"
+expect_gone purge
 rm -rf "$home"
 trap - EXIT
-echo "removed and purged: nothing left but the player's own folder"
+echo "removed, and purged: nothing left but the player's own folder"

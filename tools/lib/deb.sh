@@ -99,7 +99,7 @@ check_deb() {
   dpkg-deb -x "$deb" "$unpacked"
   # debian/copyright carries the game's licence word for word; NOTICES.txt, what it bundles.
   local licence
-  licence=$(sed -n '/^License: Expat$/,$p' "$unpacked/usr/share/doc/zvezdolov/copyright" |
+  licence=$(awk -v RS= '/^License: Expat\n/' "$unpacked/usr/share/doc/zvezdolov/copyright" |
     sed '1d; s/^ //; s/^\.$//')
   [ "$licence" = "$(sed '1,4d' "$root/LICENSE")" ] ||
     die "the licence in $name's copyright file is not the game's LICENSE"
@@ -115,7 +115,9 @@ check_deb() {
   echo "$name: $(check_notices "$doc" nlohmann-json)"
 
   local desktop=$unpacked/usr/share/applications/zvezdolov.desktop
-  desktop-file-validate "$desktop" || die "$name's desktop entry is not valid"
+  local said
+  said=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$said" ] ||
+    die "desktop-file-validate on $name's desktop entry: $said"
   grep -qx 'Exec=/usr/games/zvezdolov' "$desktop" && grep -qx 'Terminal=true' "$desktop" ||
     die "$name's desktop entry does not start /usr/games/zvezdolov in a terminal"
 
