@@ -48,8 +48,10 @@ function(_zvezdolov_debian_copyright name file fallback out_source out_file)
     message(FATAL_ERROR "No Debian package provides ${file}, so the licence of ${name} that it "
       "holds is unknown; without dpkg, configure with -DZVEZDOLOV_NOTICES=OFF")
   endif()
-  execute_process(COMMAND ${ZVEZDOLOV_DPKG_QUERY} -W -f=\${Version} "${package}"
+  # One line for each architecture installed (libutf8proc-dev for amd64 and arm64): the first.
+  execute_process(COMMAND ${ZVEZDOLOV_DPKG_QUERY} -W -f=\${Version}\n "${package}"
     OUTPUT_VARIABLE version ERROR_QUIET RESULT_VARIABLE status)
+  string(REGEX REPLACE "\n.*" "" version "${version}")
   string(REGEX REPLACE ":.*" "" name_only "${package}")
   set(copyright /usr/share/doc/${name_only}/copyright)
   if(NOT status EQUAL 0 OR NOT EXISTS "${copyright}")
@@ -189,5 +191,7 @@ set(RELINK "@relink@")
             ${PROJECT_SOURCE_DIR}/cmake/write_notices.cmake
     COMMENT "Writing the licence and the notices of what the game bundles")
   add_custom_target(zvezdolov_notices ALL DEPENDS ${outputs})
+  # Whatever builds the game makes its licences too, as it makes its data.
+  add_dependencies(zvezdolov zvezdolov_notices)
   install(FILES ${out}/LICENSE.txt ${out}/NOTICES.txt DESTINATION ${arg_DESTINATION})
 endfunction()

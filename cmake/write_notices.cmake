@@ -10,6 +10,10 @@ set(rule "======================================================================
 # A section starts with its title between two rules, then where its text comes from. A function,
 # not a macro: a macro's arguments would be read again, and licences hold backslashes.
 function(section title from text)
+  # tools/lib/notices.sh finds the sections by their rules.
+  if(text MATCHES "(^|\n)${rule}(\n|$)")
+    message(FATAL_ERROR "${title}: its text has a line like the rules between sections")
+  endif()
   set(head "\n${rule}\n${title}\n${rule}\n")
   if(NOT from STREQUAL "")
     string(APPEND head "From: ${from}\n")
