@@ -29,12 +29,14 @@ source_tree() {
 
 # Runs dpkg-buildpackage with ARGUMENTS in TREE (from source_tree); what it makes lands in the
 # folder above, and its output in a log there, shown only when it fails. Prints the log's path.
-# The compiler cache serves it through ccache's folder of compiler names.
+# The compiler cache serves it through ccache's folder of compiler names; debhelper builds and
+# tests in parallel only when told how many jobs it may run.
 build_package() {
   local tree=$1 log
   shift
   log=$(dirname "$tree")/dpkg-buildpackage$(printf '%s' "$@" | tr -c 'a-zA-Z0-9,' '_').log
-  if ! (cd "$tree" && PATH=/usr/lib/ccache:$PATH dpkg-buildpackage "$@") >"$log" 2>&1; then
+  if ! (cd "$tree" && PATH=/usr/lib/ccache:$PATH dpkg-buildpackage --jobs-try="$(nproc)" "$@") \
+    >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     die "dpkg-buildpackage $* failed; all of its output is in $log"
   fi
@@ -46,8 +48,8 @@ build_package() {
 # overrides with its reason. Prints the figures.
 lintian_clean() {
   local report errors warnings others overridden
-  report=$(lintian --pedantic --display-info --show-overrides --tag-display-limit 0 "$@" 2>&1) ||
-    true
+  report=$(lintian --pedantic --display-info --show-overrides --tag-display-limit 0 \
+    --fail-on none "$@" 2>&1) || die "lintian did not run: $report"
   errors=$(grep -c '^E: ' <<<"$report" || true)
   warnings=$(grep -c '^W: ' <<<"$report" || true)
   others=$(grep -c '^[IPX]: ' <<<"$report" || true)
@@ -58,6 +60,8 @@ lintian_clean() {
     echo "$report" >&2
     die "lintian is not clean"
   fi
+  # Every file here has overrides (the maintainer's address): none shown, nothing was checked.
+  [ "$overridden" -gt 0 ] || die "lintian showed not even the overridden tags: $report"
 }
 
 # Checks the game's package DEB for architecture ARCH, as any .deb of it must be: what it holds and
