@@ -89,12 +89,7 @@ grep -qF "$portable/settings.json" <<<"$help" ||
 step "Debian package"
 # From debian/ with Debian's cross build, in a clean copy of the clone; nocheck: the unit tests
 # of the release build above ran under the emulator already.
-tree=$(source_tree "$build/deb")
-install_build_deps "$tree" -a arm64 -P cross,nocheck
-build_package "$tree" -us -uc -b -aarm64 -Pcross,nocheck >/dev/null
-version=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
-deb=$build/deb/zvezdolov_${version}_arm64.deb
-[ -f "$deb" ] || die "dpkg-buildpackage made no $(basename "$deb")"
+deb=$(build_deb "$build/deb" arm64)
 lintian_clean "$deb"
 unpacked=$(mktemp -d)
 dpkg-deb -x "$deb" "$unpacked"

@@ -7,8 +7,9 @@
 # /usr/bin), starts it as a new player, removes and purges it. Installs what is missing first.
 # Needs no standard input; exits non-zero on any failure.
 #
-# Everything goes into build-package/: src/ holds the copy of the clone and what
-# dpkg-buildpackage makes beside it (zvezdolov_VERSION.dsc and .tar.xz, zvezdolov_VERSION_amd64.deb).
+# Everything goes into build-package/: source/ and deb/ each hold a copy of the clone and what
+# dpkg-buildpackage makes from it beside it (zvezdolov_VERSION.dsc and .tar.xz in source/,
+# zvezdolov_VERSION_amd64.deb in deb/); cpack-era/ the old package that the new one replaces.
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cache.sh"
@@ -19,22 +20,17 @@ arch=$(dpkg --print-architecture)
 
 step "packages"
 install_missing "${DEB_TOOLS[@]}"
-tree=$(source_tree "$build/src")
-install_build_deps "$tree"
 
 step "source package"
-build_package "$tree" -us -uc -S >/dev/null
-version=$(dpkg-parsechangelog -l "$tree/debian/changelog" -S Version)
-dsc=$build/src/zvezdolov_$version.dsc
-[ -f "$dsc" ] || die "dpkg-buildpackage -S made no $(basename "$dsc")"
-echo "$(cd "$build/src" && ls "zvezdolov_$version".* | paste -sd ' ')"
+dsc=$(build_source "$build/source")
+echo "$(cd "$(dirname "$dsc")" && ls zvezdolov_*.dsc zvezdolov_*.tar.* | paste -sd ' ')"
 
 step "binary package, with the unit tests"
-log=$(build_package "$tree" -us -uc -b)
-deb=$build/src/zvezdolov_${version}_$arch.deb
-[ -f "$deb" ] || die "dpkg-buildpackage -b made no $(basename "$deb")"
-tests=$(grep -E '^[0-9]+% tests passed' "$log") || die "dh_auto_test ran no unit tests"
-echo "dh_auto_test: $tests"
+deb=$(build_deb "$build/deb" "$arch")
+tests=$(grep -E '^[0-9]+% tests passed' "$build/deb/dpkg-buildpackage.log") ||
+  die "dh_auto_test ran no unit tests"
+echo "$(basename "$deb"); dh_auto_test: $tests"
+version=$(dpkg-deb -f "$deb" Version)
 
 step "lintian"
 lintian_clean "$dsc" "$deb"

@@ -1,6 +1,10 @@
-# Sourced by package.sh and arm64.sh: the game's Debian package, built by dpkg-buildpackage from
+# Sourced by package.sh and arm64.sh: the game's Debian packages, built by dpkg-buildpackage from
 # debian/ in a clean copy of the clone, and the checks that every .deb of it must pass. Expects
-# $root, the clone, and notices.sh.
+# $root, the clone, and deps.sh and notices.sh.
+#   build_source DIR                  the source package, DIR/zvezdolov_VERSION.dsc
+#   build_deb DIR ARCH [PROFILES]     the binary package, DIR/zvezdolov_VERSION_ARCH.deb
+#   lintian_clean FILE...             lintian shows nothing that debian/ does not override
+#   check_deb DEB ARCH [LAUNCHER...]  what every .deb of the game must be
 
 # The packages that dpkg-buildpackage needs besides the game's build dependencies.
 DEB_TOOLS=(dpkg-dev debhelper fakeroot lintian desktop-file-utils file man-db)
@@ -28,19 +32,61 @@ source_tree() {
 }
 
 # Runs dpkg-buildpackage with ARGUMENTS in TREE (from source_tree); what it makes lands in the
-# folder above, and its output in a log there, shown only when it fails. Prints the log's path.
+# folder above, and its output in dpkg-buildpackage.log there, shown only when it fails.
 # The compiler cache serves it through ccache's folder of compiler names; debhelper builds and
 # tests in parallel only when told how many jobs it may run.
 build_package() {
   local tree=$1 log
   shift
-  log=$(dirname "$tree")/dpkg-buildpackage$(printf '%s' "$@" | tr -c 'a-zA-Z0-9,' '_').log
+  log=$(dirname "$tree")/dpkg-buildpackage.log
   if ! (cd "$tree" && PATH=/usr/lib/ccache:$PATH dpkg-buildpackage --jobs-try="$(nproc)" "$@") \
     >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     die "dpkg-buildpackage $* failed; all of its output is in $log"
   fi
-  echo "$log"
+}
+
+# Installs the build dependencies of TREE's debian/control that are missing, for the build that
+# OPTIONS describe (as dpkg-buildpackage takes them: -aarm64 -Pcross,nocheck).
+install_build_deps() {
+  local tree=$1
+  shift
+  (cd "$tree" && dpkg-checkbuilddeps "$@" >/dev/null 2>&1) && return 0
+  echo "Installing the build dependencies of debian/control $*" >&2
+  local lock=(-o DPkg::Lock::Timeout=600)
+  as_root apt-get "${lock[@]}" update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" build-dep -y -qq \
+    --no-install-recommends --no-remove "$@" "$tree" >/dev/null
+}
+
+# Builds the source package from a clean copy of the clone in DIR; prints the .dsc's path.
+build_source() {
+  local dir=$1 tree dsc
+  tree=$(source_tree "$dir")
+  install_build_deps "$tree"
+  build_package "$tree" -us -uc -S
+  dsc=$dir/$(basename "$tree" | sed 's/^zvezdolov-/zvezdolov_/').dsc
+  [ -f "$dsc" ] || die "dpkg-buildpackage -S made no $(basename "$dsc")"
+  echo "$dsc"
+}
+
+# Builds the binary package for ARCH from a clean copy of the clone in DIR, with the build
+# PROFILES given (nocheck: without the unit tests); for another architecture than this machine's,
+# by Debian's cross build, which cannot run the tests (cross,nocheck). Prints the .deb's path;
+# dpkg-buildpackage's output is in DIR/dpkg-buildpackage.log.
+build_deb() {
+  local dir=$1 arch=$2 profiles=${3:-} tree options=() deb
+  if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    options=(-a"$arch")
+    profiles=cross,nocheck${profiles:+,$profiles}
+  fi
+  [ -z "$profiles" ] || options+=(-P"$profiles")
+  tree=$(source_tree "$dir")
+  install_build_deps "$tree" "${options[@]}"
+  build_package "$tree" -us -uc -b "${options[@]}"
+  deb=$dir/$(basename "$tree" | sed 's/^zvezdolov-/zvezdolov_/')_$arch.deb
+  [ -f "$deb" ] || die "dpkg-buildpackage made no $(basename "$deb")"
+  echo "$deb"
 }
 
 # Runs lintian --pedantic with the informational tags on FILES (.deb, .dsc) and fails on any tag
@@ -150,17 +196,4 @@ check_deb() {
   rm -rf "$unpacked" "$home"
   echo "$name: $arch, contents, licences, desktop entry, manual page, settings seeded;" \
     "depends on $depends"
-}
-
-# Installs the build dependencies of TREE's debian/control that are missing, for the build that
-# OPTIONS describe (as dpkg-buildpackage takes them: -a arm64 -P cross,nocheck).
-install_build_deps() {
-  local tree=$1
-  shift
-  (cd "$tree" && dpkg-checkbuilddeps "$@" >/dev/null 2>&1) && return 0
-  echo "Installing the build dependencies of debian/control $*" >&2
-  local lock=(-o DPkg::Lock::Timeout=600)
-  as_root apt-get "${lock[@]}" update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" build-dep -y -qq \
-    --no-install-recommends --no-remove "$@" "$tree" >/dev/null
 }
