@@ -12,9 +12,6 @@ set(CMAKE_CXX_COMPILER ${ZVEZDOLOV_TRIPLE}-g++)
 # Only the target's folder of each lib/: the host's /usr/lib/x86_64-linux-gnu is never searched.
 set(CMAKE_LIBRARY_ARCHITECTURE ${ZVEZDOLOV_TRIPLE})
 
-# The package the build makes is for arm64, not for the machine that runs dpkg.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-
 # The host's pkg-config would hand out the host's .pc files; Debian's cross pkg-config reads
 # these folders for the triplet.
 get_property(ZVEZDOLOV_IN_TRY_COMPILE GLOBAL PROPERTY IN_TRY_COMPILE)

@@ -9,13 +9,16 @@
 # run from its own folder under the emulator. Installs what is missing first, adding arm64 to
 # dpkg's architectures. Needs no standard input; exits non-zero on any failure.
 #
-# Everything goes into build-arm64/: release (the game, its unit tests and the package),
-# portable (the same with only the portable POSIX calls), static (the game for the archive), and
-# release/e2e, the end-to-end tests built for this machine to drive the release game.
+# Everything goes into build-arm64/: release (the game and its unit tests), portable (the same
+# with only the portable POSIX calls), static (the game for the archive), release/e2e, the
+# end-to-end tests built for this machine to drive the release game, and deb, the copy of the
+# clone that dpkg-buildpackage builds the package from, with the package beside it.
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
+source "$root/tools/lib/notices.sh"
+source "$root/tools/lib/deb.sh"
 build=$root/build-arm64
 jobs=$(nproc)
 
@@ -24,15 +27,14 @@ step "packages"
 # (multiarch); install_missing then reads arm64's package lists as well, and refuses any install
 # that would take a package of the host's away.
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Adding the arm64 architecture to dpkg" >&2
-  "${sudo[@]}" dpkg --add-architecture arm64
+  as_root dpkg --add-architecture arm64
 fi
 # The arm64 counterparts of the host build's libraries (nlohmann-json3-dev serves every
 # architecture as it is); the host's own go into the end-to-end tests, which run here.
-# libstdc++6:arm64 is for the unit tests: the game links its C++ library in.
-install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev file man-db g++-aarch64-linux-gnu \
+# libstdc++6:arm64 is for the unit tests and the packaged game (the release build links its C++
+# library in; Debian's package leaves it shared).
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" "${DEB_TOOLS[@]}" g++-aarch64-linux-gnu \
   qemu-user-static libutf8proc-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64
 qemu=$(command -v qemu-aarch64-static) || die "qemu-user-static has no qemu-aarch64-static"
 # No -L for the emulator: the arm64 game finds the dynamic loader and its libraries where Debian's
@@ -85,50 +87,15 @@ grep -qF "$portable/settings.json" <<<"$help" ||
   die "the portable game does not find the settings beside itself: $help"
 
 step "Debian package"
-version=$(project_version "$release")
-rm -f "$release"/zvezdolov_*.deb
-(cd "$release" && cpack -G DEB >/dev/null)
-deb=$release/zvezdolov_${version}_arm64.deb
-[ -f "$deb" ] || die "cpack made no $(basename "$deb")"
-architecture=$(dpkg-deb -f "$deb" Architecture)
-[ "$architecture" = arm64 ] || die "$(basename "$deb") is for $architecture"
-contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/zvezdolov ./usr/share/zvezdolov/settings.json \
-  ./usr/share/zvezdolov/readme.txt ./usr/share/man/man6/zvezdolov.6; do
-  grep -qx "$path" <<<"$contents" || die "missing from the package: $path"
-done
-# The dependencies must be Debian's arm64 packages, not the cross toolchain's copies of them,
-# and apt must find them all for arm64.
-depends=$(dpkg-deb -f "$deb" Depends)
-grep -q libutf8proc2 <<<"$depends" && grep -q 'libc6 ' <<<"$depends" &&
-  ! grep -q -- '-cross' <<<"$depends" || die "unexpected dependencies: $depends"
-apt-get install -s "$deb" >"$build/apt-simulation.log" 2>&1 ||
-  die "apt cannot install $(basename "$deb"): $(cat "$build/apt-simulation.log")"
-
+# From debian/ with Debian's cross build, in a clean copy of the clone; nocheck: the unit tests
+# of the release build above ran under the emulator already.
+deb=$(build_deb "$build/deb" arm64)
+lintian_clean "$deb"
 unpacked=$(mktemp -d)
 dpkg-deb -x "$deb" "$unpacked"
-game=$unpacked/usr/bin/zvezdolov
-expect_arm64 "$game" "interpreter /lib/ld-linux-aarch64.so.1.*, stripped"
-page=$unpacked/usr/share/man/man6/zvezdolov.6
-cmp -s "$page" "$root/man/zvezdolov.6" || die "the package's manual page is not man/zvezdolov.6"
-manual=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$build/man-warnings.log")
-head -n1 <<<"$manual" | grep -q '^ZVEZDOLOV(6) ' || die "man does not show the page: $manual"
-[ ! -s "$build/man-warnings.log" ] ||
-  die "the manual page has warnings: $(cat "$build/man-warnings.log")"
-# Run where the package puts it, the game finds the shipped settings in ../share/zvezdolov and
-# gives a new player a copy of them.
-"$qemu" "$game" --version
-home=$(mktemp -d)
-status=0
-HOME=$home XDG_CONFIG_HOME='' ZVEZDOLOV_DATA_DIR='' "$qemu" "$game" </dev/null >/dev/null \
-  2>"$home/err" || status=$?
-if [ "$status" -ne 0 ] ||
-  ! cmp -s "$unpacked/usr/share/zvezdolov/settings.json" "$home/.config/zvezdolov/settings.json"; then
-  die "the game from the package did not seed the player's settings (status $status):" \
-    "$(cat "$home/err")"
-fi
-rm -rf "$unpacked" "$home"
-echo "$(basename "$deb"): arm64, contents, manual page and dependencies ok: $depends"
+expect_arm64 "$unpacked/usr/games/zvezdolov" "interpreter /lib/ld-linux-aarch64.so.1.*, stripped"
+rm -rf "$unpacked"
+check_deb "$deb" arm64 "$qemu"
 
 step "static build and archive"
 static=$build/static
@@ -138,5 +105,6 @@ expect_arm64 "$static/zvezdolov" "statically linked"
 archive=$(pack_checked_archive "$static" linux-arm64 "$qemu")
 expect_arm64 "$static/package/zvezdolov" "statically linked.*, stripped"
 echo "$(basename "$archive"): static arm64 executable, settings.json, readme.txt, zvezdolov.6"
+check_archive_notices "$archive" nlohmann-json utf8proc gcc glibc
 
 echo "== arm64 build: all checks passed"

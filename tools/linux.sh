@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
+source "$root/tools/lib/notices.sh"
 install_missing "${ZVEZDOLOV_PACKAGES[@]}" file
 build=$root/build-static
 jobs=$(nproc)
@@ -22,3 +23,4 @@ ctest --test-dir "$build" --output-on-failure -j"$jobs"
 echo "== archive"
 archive=$(pack_checked_archive "$build" linux-x86_64)
 echo "$(basename "$archive"): static executable, settings.json, readme.txt, zvezdolov.6"
+check_archive_notices "$archive" nlohmann-json utf8proc gcc glibc

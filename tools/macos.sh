@@ -16,6 +16,7 @@ source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
+source "$root/tools/lib/notices.sh"
 build=$root/build-macos
 deps=$build/_deps
 jobs=$(nproc)
@@ -27,8 +28,9 @@ zig_integrity=sha512-vSvmVIT07AXIGsxn5e/iLJnHjfF26q2v9X4Q27HAnHLKzlVNhNUdXbi+Odz
 macos=11.0
 
 step "packages"
-install_missing cmake make pkg-config dpkg-dev nlohmann-json3-dev googletest llvm-14 openssl \
-  python3
+# libutf8proc-dev: the version of Debian's utf8proc, whose source is built, and its licence.
+install_missing cmake make pkg-config dpkg-dev nlohmann-json3-dev libutf8proc-dev googletest \
+  llvm-14 openssl python3
 command -v npm >/dev/null || install_missing npm
 mkdir -p "$deps"
 
@@ -135,7 +137,9 @@ for target in aarch64-macos.$macos x86_64-macos.$macos; do
   mkdir -p "$(dirname "$stripped")"
   llvm-strip-14 -o "$stripped" "$game_build/zvezdolov"
   check_macho "$stripped" "$arch"
-  archive=$(pack_archive "$stripped" "zvezdolov-$(project_version "$game_build")-macos-$arch" "$build")
+  archive=$(pack_archive "$stripped" "zvezdolov-$(project_version "$game_build")-macos-$arch" \
+    "$build" "$game_build")
   echo "$(basename "$archive"): zvezdolov, settings.json, readme.txt, zvezdolov.6"
+  check_archive_notices "$archive" nlohmann-json utf8proc libc++ libc++abi
 done
 echo "== macOS builds: all checks passed"

@@ -19,6 +19,7 @@ source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
+source "$root/tools/lib/notices.sh"
 build=$root/build-web
 deps=$build/_deps
 jobs=$(nproc)
@@ -81,6 +82,8 @@ for file in index.html page.js zvezdolov.js zvezdolov.wasm settings.json readme.
   xterm/xterm.mjs xterm/xterm.css manifest.webmanifest service-worker.js icons/icon-512.png; do
   [ -f "$site/$file" ] || die "the site has no $file"
 done
+echo "site: $(check_notices "$site" nlohmann-json utf8proc emscripten xterm xterm-fit xterm-unicode11)"
+grep -q '<a href="NOTICES.txt"' "$site/index.html" || die "the page does not link to NOTICES.txt"
 
 if [ "$action" = serve ]; then
   port=${2:-8080}
@@ -138,7 +141,8 @@ cp -r "$site" "$deps/$name"
 (cd "$deps" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
 rm -rf "$deps/$name"
 listing=$(cmake -E tar tf "$build/$name.zip")
-for file in index.html zvezdolov.js zvezdolov.wasm settings.json readme.txt xterm/xterm.mjs; do
+for file in index.html zvezdolov.js zvezdolov.wasm settings.json readme.txt xterm/xterm.mjs \
+  LICENSE.txt NOTICES.txt; do
   grep -qx "$name/$file" <<<"$listing" || die "$file is missing from $name.zip"
 done
 echo "$name.zip: the site in one folder"

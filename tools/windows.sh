@@ -13,6 +13,7 @@ source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
 source "$root/tools/lib/cache.sh"
+source "$root/tools/lib/notices.sh"
 build=$root/build-win
 deps=$build/_deps
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
@@ -137,10 +138,11 @@ rm -f "$build"/zvezdolov-*.zip
 (cd "$build" && quietly cpack -G ZIP)
 zip=$(ls "$build"/zvezdolov-*.zip)
 listing=$(cmake -E tar tf "$zip")
-for file in zvezdolov.exe settings.json readme.txt; do
+for file in zvezdolov.exe settings.json readme.txt LICENSE.txt NOTICES.txt; do
   grep -q "/$file\$" <<<"$listing" || die "$file is missing from $zip"
 done
 echo "$(basename "$zip"): zvezdolov.exe, settings.json and readme.txt in one folder"
+check_archive_notices "$zip" nlohmann-json utf8proc gcc mingw-w64
 
 "$wineserver" -w
 echo "== Windows build: all checks passed"

@@ -17,7 +17,7 @@ class Installed : public ::testing::Test {
     const std::string command = "cmake --install \"" + std::string(ZVEZDOLOV_BUILD_DIR) +
                                 "\" --prefix \"" + prefix_.path().string() + "\" >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    installed_settings_ = prefix_.path() / "share" / "zvezdolov" / "settings.json";
+    installed_settings_ = prefix_.path() / ZVEZDOLOV_INSTALL_DATADIR / "settings.json";
     ASSERT_TRUE(std::filesystem::exists(installed_settings_));
     user_settings_ = home_.path() / "config" / "zvezdolov" / "settings.json";
   }
@@ -25,7 +25,7 @@ class Installed : public ::testing::Test {
   /// The installed game as the player starts it; -f keeps the rules from being typed out.
   Launch installed_game() const {
     Launch launch;
-    launch.binary = prefix_.path() / "bin" / "zvezdolov";
+    launch.binary = prefix_.path() / ZVEZDOLOV_INSTALL_BINDIR / "zvezdolov";
     launch.launcher = GAME_LAUNCHER;
     launch.arguments = {"-f"};
     launch.environment = {{"ZVEZDOLOV_DATA_DIR", ""},

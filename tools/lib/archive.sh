@@ -1,21 +1,24 @@
 # Sourced by the build scripts: packs a portable copy of the game.
-#   pack_archive EXECUTABLE NAME OUTDIR
+#   pack_archive EXECUTABLE NAME OUTDIR BUILD
 # makes OUTDIR/NAME.tar.gz holding one folder NAME with the executable, settings.json,
-# readme.txt and the manual page; the game finds its settings beside itself there. Prints the
-# archive's path; fails unless the archive holds all four.
+# readme.txt, the manual page, and the licences that BUILD wrote (LICENSE.txt, NOTICES.txt); the
+# game finds its settings beside itself there. Prints the archive's path; fails unless the
+# archive holds them all.
 pack_archive() {
-  local executable=$1 name=$2 outdir=$3
+  local executable=$1 name=$2 outdir=$3 build=$4
   local staging
   staging=$(mktemp -d)
   mkdir "$staging/$name"
   cp "$executable" "$staging/$name/"
   cp "$root/data/settings.json" "$root/data/readme.txt" "$root/man/zvezdolov.6" "$staging/$name/"
+  cp "$build/LICENSE.txt" "$build/NOTICES.txt" "$staging/$name/"
   rm -f "$outdir/$name.tar.gz"
   (cd "$staging" && tar --owner=0 --group=0 --numeric-owner -czf "$outdir/$name.tar.gz" "$name")
   rm -rf "$staging"
   local listing file
   listing=$(tar -tzf "$outdir/$name.tar.gz")
-  for file in "$(basename "$executable")" settings.json readme.txt zvezdolov.6; do
+  for file in "$(basename "$executable")" settings.json readme.txt zvezdolov.6 LICENSE.txt \
+    NOTICES.txt; do
     grep -qx "$name/$file" <<<"$listing" || {
       echo "$outdir/$name.tar.gz holds no $file" >&2
       return 1
@@ -45,7 +48,7 @@ pack_checked_archive() {
   mkdir -p "$(dirname "$stripped")"
   "${strip:-strip}" -o "$stripped" "$build/zvezdolov"
   name=zvezdolov-$(project_version "$build")-$system
-  archive=$(pack_archive "$stripped" "$name" "$build")
+  archive=$(pack_archive "$stripped" "$name" "$build" "$build")
 
   check=$(mktemp -d)
   tar -xzf "$archive" -C "$check"

@@ -40,8 +40,6 @@ add_source_entry() {
         if ($i ~ /^[a-z+]+:\/\// && $i ~ /debian/ && $i !~ /-security/) { print $i; exit }
     }' <<<"$listed")
   [ -n "$uri" ] || uri=http://deb.debian.org/debian
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Adding the source entry for $suite from $uri" >&2
   {
     echo "Types: deb-src"
@@ -51,8 +49,8 @@ add_source_entry() {
     if [ -f "$keyring" ]; then
       echo "Signed-By: $keyring"
     fi
-  } | "${sudo[@]}" tee /etc/apt/sources.list.d/zvezdolov-deb-src.sources >/dev/null
-  "${sudo[@]}" apt-get update -qq >&2
+  } | as_root tee /etc/apt/sources.list.d/zvezdolov-deb-src.sources >/dev/null
+  as_root apt-get update -qq >&2
 }
 
 # Builds utf8proc from SOURCE in BUILD with the cross arguments that follow, which name the

@@ -2,6 +2,15 @@
 ZVEZDOLOV_PACKAGES=(g++ cmake make pkg-config nlohmann-json3-dev libutf8proc-dev libgtest-dev
   libvterm-dev ccache)
 
+# Runs a command as root: directly when the script already is, else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+
 install_missing() {
   local missing=()
   for package in "$@"; do
@@ -9,14 +18,12 @@ install_missing() {
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Installing: ${missing[*]}" >&2
   # Another script's install may hold dpkg's lock; wait for it rather than fail.
   local lock=(-o DPkg::Lock::Timeout=600)
-  "${sudo[@]}" apt-get "${lock[@]}" update -qq
+  as_root apt-get "${lock[@]}" update -qq
   # --no-remove: a package for another architecture must install beside the host's, never in
   # place of one.
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock[@]}" install -y -qq \
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -qq \
     --no-install-recommends --no-remove "${missing[@]}" >/dev/null
 }
