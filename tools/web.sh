@@ -4,8 +4,9 @@
 # against it, beside the Linux build's game for the screens they compare; and packs
 # build-web/zvezdolov-VERSION-web.zip. Installs what is missing first. Needs no standard input;
 # exits non-zero on any failure.
-#   bash tools/web.sh               build, test, pack
+#   bash tools/web.sh               build, pack, test
 #   bash tools/web.sh build         build only
+#   bash tools/web.sh pack          build and pack, for a release: no tests
 #   bash tools/web.sh serve [PORT]  build, then serve the site on http://127.0.0.1:PORT/ (8080)
 #   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs)
 #
@@ -13,6 +14,7 @@
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
+source "$root/tools/lib/reproducible.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
 build=$root/build-web
@@ -20,12 +22,12 @@ deps=$build/_deps
 jobs=$(nproc)
 action=${1:-all}
 case $action in
-  all | build | serve | bench) ;;
-  *) die "unknown action: $action (all, build, serve [PORT] or bench [LOADS] [ROUNDS])" ;;
+  all | build | pack | serve | bench) ;;
+  *) die "unknown action: $action (all, build, pack, serve [PORT] or bench [LOADS] [ROUNDS])" ;;
 esac
 
 step "packages"
-install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn zip
 case $action in
   all | bench) install_missing chromium fonts-dejavu-core fonts-noto-color-emoji ;;
 esac
@@ -44,8 +46,7 @@ utf8proc_version=$(package_version libutf8proc-dev)
 prefix=$(cache_dir "web/emscripten-$emscripten-utf8proc-$utf8proc_version")
 if [ ! -f "$prefix/lib/libutf8proc.a" ]; then
   utf8proc=$(utf8proc_source "$(cache_dir "sources/utf8proc-$utf8proc_version")")
-  configure=(emcmake cmake)
-  build_utf8proc "$utf8proc" "$deps/utf8proc" -DCMAKE_BUILD_TYPE=Release \
+  build_utf8proc --through emcmake "$utf8proc" "$deps/utf8proc" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix"
 fi
 copy_nlohmann_json "$prefix"
@@ -79,6 +80,18 @@ if [ "$action" = serve ]; then
 fi
 [ "$action" = build ] && exit 0
 
+if [ "$action" = all ] || [ "$action" = pack ]; then
+  step "archive"
+  name=zvezdolov-$(project_version "$build")-web
+  zip=$(pack_folder zip "$name" "$build" "$site"/*)
+  listing=$(cmake -E tar tf "$zip")
+  for file in index.html zvezdolov.js zvezdolov.wasm settings.json readme.txt xterm/xterm.mjs; do
+    grep -qx "$name/$file" <<<"$listing" || die "$file is missing from $name.zip"
+  done
+  echo "$name.zip: the site in one folder"
+fi
+[ "$action" = pack ] && exit 0
+
 step "the Linux game, for the screens to compare with"
 host=$root/build
 cmake -S "$root" -B "$host" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -95,16 +108,3 @@ fi
 
 step "tests in Chromium"
 node --test --test-concurrency=1 "$root"/tests/web/*.test.mjs </dev/null
-
-step "archive"
-version=$(project_version "$build")
-name=zvezdolov-$version-web
-rm -rf "$deps/$name" "$build/$name.zip"
-cp -r "$site" "$deps/$name"
-(cd "$deps" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
-rm -rf "$deps/$name"
-listing=$(cmake -E tar tf "$build/$name.zip")
-for file in index.html zvezdolov.js zvezdolov.wasm settings.json readme.txt xterm/xterm.mjs; do
-  grep -qx "$name/$file" <<<"$listing" || die "$file is missing from $name.zip"
-done
-echo "$name.zip: the site in one folder"
