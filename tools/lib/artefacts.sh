@@ -39,10 +39,13 @@ make_artefact() {
 
 # The Debian packages: the one place that says how a release makes them. Today CPack's DEB
 # generator makes them from release builds, amd64's as tools/package.sh does, without the tests,
-# and arm64's in the pack action of tools/arm64.sh.
+# and arm64's in the pack action of tools/arm64.sh. CPack gives the package's folders, and the
+# members of the .deb itself, the modes they have on the disk, which the umask decides: it is set.
 #   make_deb CLONE ARCH VERSION
 make_deb() {
-  local clone=$1 arch=$2 version=$3
+  local clone=$1 arch=$2 version=$3 umask
+  umask=$(umask)
+  umask 022
   case $arch in
     amd64)
       (
@@ -65,6 +68,7 @@ make_deb() {
       made_file "$clone/build-arm64/release/zvezdolov_${version}_arm64.deb"
       ;;
   esac
+  umask "$umask"
 }
 
 # Runs the pack action of SCRIPT (in tools/) of CLONE, once however many artefacts it makes.
