@@ -18,7 +18,7 @@
 # release/e2e, the end-to-end tests built for this machine to drive the release game.
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
-source "$root/tools/lib/reproducible.sh"
+source "$root/tools/lib/source_date.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
 action=${1:-all}

@@ -6,7 +6,7 @@
 #   bash tools/linux.sh pack    build the game alone and pack it, for a release: no tests
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
-source "$root/tools/lib/reproducible.sh"
+source "$root/tools/lib/source_date.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
 action=${1:-all}

@@ -16,7 +16,7 @@
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
-source "$root/tools/lib/reproducible.sh"
+source "$root/tools/lib/source_date.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
 action=${1:-all}

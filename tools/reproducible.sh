@@ -33,7 +33,7 @@ trap '[ $? -eq 0 ] || [ -z "$log" ] || { tail -n 40 "$log"; echo "(the log: $log
 # TZ, and writes the paths of their files to WHICH.files, its log to WHICH.log.
 #   build WHICH FOLDER UMASK TZ
 build() {
-  local which=$1 clone=$work/$2 umask=$3 zone=$4 started=$SECONDS stats hits
+  local which=$1 clone=$work/$2 umask=$3 zone=$4 began=$SECONDS started stats hits
   step "$which build, in $clone"
   git clone -q "$root" "$clone"
   git -C "$clone" -c advice.detachedHead=false checkout -q --detach "$commit"
@@ -42,16 +42,17 @@ build() {
     umask "$umask"
     export TZ=$zone ZVEZDOLOV_CCACHE_DIR=$work/$which.ccache
     for name in "${names[@]}"; do
-      echo "$name"
+      started=$SECONDS
       make_artefact "$clone" "$name"
       printf '%s\n' "${made[@]}" >>"$work/$which.files"
+      echo "  $name: $((SECONDS - started)) s"
     done
   ) 2>>"$log"
   log=
   stats=$(CCACHE_DIR=$work/$which.ccache ccache --print-stats)
   hits=$(awk '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" {n += $2} END {print n + 0}' \
     <<<"$stats")
-  echo "$which build: $((SECONDS - started)) s; compiled $(awk '$1 == "cache_miss" {print $2}' \
+  echo "$which build: $((SECONDS - began)) s; compiled $(awk '$1 == "cache_miss" {print $2}' \
     <<<"$stats") files, and took $hits more from its own cache (the same file for another build)"
 }
 

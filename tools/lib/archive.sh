@@ -1,6 +1,6 @@
 # Sourced by the build scripts: packs portable copies of the game, byte for byte the same from
 # every build of one commit. Expects $root, the clone (tools/lib/strict.sh sets it), and
-# SOURCE_DATE_EPOCH (tools/lib/reproducible.sh), the time every member is given.
+# SOURCE_DATE_EPOCH (tools/lib/source_date.sh), the time every member is given.
 
 # What travels beside the game in every portable copy, as paths in the clone,
 portable_files=(data/settings.json data/readme.txt)

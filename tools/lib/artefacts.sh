@@ -51,7 +51,7 @@ make_deb() {
       (
         root=$clone
         source "$clone/tools/lib/deps.sh"
-        source "$clone/tools/lib/reproducible.sh"
+        source "$clone/tools/lib/source_date.sh"
         source "$clone/tools/lib/cache.sh"
         build=$clone/build-package
         install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev
