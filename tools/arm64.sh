@@ -9,16 +9,26 @@
 # run from its own folder under the emulator. Installs what is missing first, adding arm64 to
 # dpkg's architectures. Needs no standard input; exits non-zero on any failure.
 #
+#   bash tools/arm64.sh         build, test, pack
+#   bash tools/arm64.sh pack    build the games alone and make the package and the archive, for a
+#                               release: no unit or end-to-end tests
+#
 # Everything goes into build-arm64/: release (the game and its unit tests), portable (the same
 # with only the portable POSIX calls), static (the game for the archive), release/e2e, the
 # end-to-end tests built for this machine to drive the release game, and deb, the copy of the
 # clone that dpkg-buildpackage builds the package from, with the package beside it.
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/source_date.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
 source "$root/tools/lib/notices.sh"
 source "$root/tools/lib/deb.sh"
+action=${1:-all}
+case $action in
+  all | pack) ;;
+  *) die "unknown action: $action (all or pack)" ;;
+esac
 build=$root/build-arm64
 jobs=$(nproc)
 
@@ -66,29 +76,31 @@ unit_tested_build() {
 }
 
 release=$build/release
-unit_tested_build "$release"
-# The end-to-end tests run here, built for this machine in release/e2e, and start the arm64
-# game through the emulator.
-step "release: end-to-end tests, the game under qemu"
-cmake -S "$root" -B "$release/e2e" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DZVEZDOLOV_E2E_GAME_BUILD="$release" -DZVEZDOLOV_E2E_LAUNCHER="$qemu" >/dev/null
-cmake --build "$release/e2e" --target zvezdolov_e2e -j"$jobs"
-ctest --test-dir "$release/e2e" --output-on-failure -j"$jobs"
+if [ "$action" = all ]; then
+  unit_tested_build "$release"
+  # The end-to-end tests run here, built for this machine in release/e2e, and start the arm64
+  # game through the emulator.
+  step "release: end-to-end tests, the game under qemu"
+  cmake -S "$root" -B "$release/e2e" "${CCACHE_ARGS[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DZVEZDOLOV_E2E_GAME_BUILD="$release" -DZVEZDOLOV_E2E_LAUNCHER="$qemu" >/dev/null
+  cmake --build "$release/e2e" --target zvezdolov_e2e -j"$jobs"
+  ctest --test-dir "$release/e2e" --output-on-failure -j"$jobs"
 
-# The portable POSIX calls change only how the game learns its own folder (from its first
-# argument rather than /proc/self/exe) and whether it tightens the timer slack. Their unit tests
-# run under the emulator, and the game must name the settings beside itself. The end-to-end tests
-# against this game as well would add some two minutes, their build and 80 s of emulated runs,
-# to check the same screens again.
-portable=$build/portable
-unit_tested_build "$portable" -DZVEZDOLOV_PORTABLE_POSIX=ON
-help=$(cd / && env -u ZVEZDOLOV_DATA_DIR "$qemu" "$portable/zvezdolov" --help)
-grep -qF "$portable/settings.json" <<<"$help" ||
-  die "the portable game does not find the settings beside itself: $help"
+  # The portable POSIX calls change only how the game learns its own folder (from its first
+  # argument rather than /proc/self/exe) and whether it tightens the timer slack. Their unit tests
+  # run under the emulator, and the game must name the settings beside itself. The end-to-end tests
+  # against this game as well would add some two minutes, their build and 80 s of emulated runs,
+  # to check the same screens again.
+  portable=$build/portable
+  unit_tested_build "$portable" -DZVEZDOLOV_PORTABLE_POSIX=ON
+  help=$(cd / && env -u ZVEZDOLOV_DATA_DIR "$qemu" "$portable/zvezdolov" --help)
+  grep -qF "$portable/settings.json" <<<"$help" ||
+    die "the portable game does not find the settings beside itself: $help"
+fi
 
 step "Debian package"
 # From debian/ with Debian's cross build, in a clean copy of the clone; nocheck: the unit tests
-# of the release build above ran under the emulator already.
+# of the release build above ran under the emulator already (a pack for a release runs none).
 deb=$(build_deb "$build/deb" arm64)
 lintian_clean "$deb"
 unpacked=$(mktemp -d)
@@ -102,9 +114,12 @@ static=$build/static
 cmake -S "$root" -B "$static" "${cross[@]}" -DZVEZDOLOV_STATIC=ON -DZVEZDOLOV_TESTS=OFF >/dev/null
 cmake --build "$static" -j"$jobs"
 expect_arm64 "$static/zvezdolov" "statically linked"
-archive=$(pack_checked_archive "$static" linux-arm64 "$qemu")
+archive=$(pack_stripped_archive "$static" linux-arm64)
+if [ "$action" = all ]; then
+  check_unpacked_archive "$archive" "$qemu"
+fi
 expect_arm64 "$static/package/zvezdolov" "statically linked.*, stripped"
 echo "$(basename "$archive"): static arm64 executable, settings.json, readme.txt, zvezdolov.6"
 check_archive_notices "$archive" nlohmann-json utf8proc gcc glibc
 
-echo "== arm64 build: all checks passed"
+step "arm64 build: all checks passed"

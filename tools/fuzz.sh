@@ -16,20 +16,16 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 # Every NAME_fuzz.cpp of the sources, as the build makes them (an older build folder may hold
 # targets that are gone); each has its seeds in fuzz/corpus/NAME.
 targets=$(find "$root/source_code" -name '*_fuzz.cpp' -printf '%f\n' | sed 's/_fuzz\.cpp$//' | sort)
-[ -n "$targets" ] || { echo "no fuzz targets in the sources" >&2; exit 1; }
+[ -n "$targets" ] || die "no fuzz targets in the sources"
 for target in $targets; do
-  [ -d "$root/fuzz/corpus/$target" ] || {
-    echo "fuzz_$target has no seeds in fuzz/corpus/$target" >&2
-    exit 1
-  }
+  [ -d "$root/fuzz/corpus/$target" ] || die "fuzz_$target has no seeds in fuzz/corpus/$target"
   corpus="$build/corpus/$target"
   mkdir -p "$corpus" "$build/crashes"
   log="$build/fuzz_$target.log"
   if ! (cd "$build/crashes" && "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$root/fuzz/corpus/$target") >"$log" 2>&1; then
     tail -n 40 "$log"
-    echo "fuzz_$target found a crash; the input is in $build/crashes" >&2
-    exit 1
+    die "fuzz_$target found a crash; the input is in $build/crashes"
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   echo "fuzz_$target: $runs runs in ${seconds}s, no crash"

@@ -11,7 +11,7 @@ jobs=$(nproc)
 run_suite() {
   local dir=$1
   shift
-  echo "== $(basename "$dir")"
+  step "$(basename "$dir")"
   cmake -S "$root" -B "$dir" "${CCACHE_ARGS[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"

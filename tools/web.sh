@@ -4,9 +4,10 @@
 # Chromium, Firefox ESR and WebKitGTK, beside the Linux build's game for the screens they compare;
 # and packs build-web/zvezdolov-VERSION-web.zip. Installs what is missing first. Needs no
 # standard input; exits non-zero on any failure.
-#   bash tools/web.sh               build, test, pack
+#   bash tools/web.sh               build, pack, test
 #   ZVEZDOLOV_BROWSER=firefox bash tools/web.sh    the same, with the tests in one engine only
 #   bash tools/web.sh build         build only
+#   bash tools/web.sh pack          build and pack, for a release: no tests
 #   bash tools/web.sh serve [PORT]  build, then serve the site on http://127.0.0.1:PORT/ (8080)
 #   bash tools/web.sh bench [LOADS] [ROUNDS]  build, then measure the page (bench/web.mjs) in
 #                                   Chromium and Firefox, or the engine ZVEZDOLOV_BROWSER names
@@ -17,6 +18,7 @@
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
+source "$root/tools/lib/source_date.sh"
 source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
 source "$root/tools/lib/notices.sh"
@@ -25,14 +27,14 @@ deps=$build/_deps
 jobs=$(nproc)
 action=${1:-all}
 case $action in
-  all | build | serve | bench | screenshot) ;;
-  *) die "unknown action: $action (all, build, serve [PORT], bench [LOADS] [ROUNDS]," \
+  all | build | pack | serve | bench | screenshot) ;;
+  *) die "unknown action: $action (all, build, pack, serve [PORT], bench [LOADS] [ROUNDS]," \
     "screenshot)" ;;
 esac
 
 step "packages"
 # librsvg2-bin: rsvg-convert draws the site's icons.
-install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn librsvg2-bin
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev emscripten node-acorn librsvg2-bin zip
 fonts=(fonts-dejavu-core fonts-noto-color-emoji)
 case $action in
   # WebKitGTK's MiniBrowser has no headless mode: it draws on an Xvfb display.
@@ -55,8 +57,7 @@ utf8proc_version=$(package_version libutf8proc-dev)
 prefix=$(cache_dir "web/emscripten-$emscripten-utf8proc-$utf8proc_version")
 if [ ! -f "$prefix/lib/libutf8proc.a" ]; then
   utf8proc=$(utf8proc_source "$(cache_dir "sources/utf8proc-$utf8proc_version")")
-  configure=(emcmake cmake)
-  build_utf8proc "$utf8proc" "$deps/utf8proc" -DCMAKE_BUILD_TYPE=Release \
+  build_utf8proc --through emcmake "$utf8proc" "$deps/utf8proc" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix"
 fi
 copy_nlohmann_json "$prefix"
@@ -91,6 +92,20 @@ if [ "$action" = serve ]; then
   exec node "$root/tools/lib/serve.mjs" "$site" "$port"
 fi
 [ "$action" = build ] && exit 0
+
+if [ "$action" = all ] || [ "$action" = pack ]; then
+  step "archive"
+  name=zvezdolov-$(project_version "$build")-web
+  zip=$(pack_folder zip "$name" "$build" "$site"/*)
+  listing=$(cmake -E tar tf "$zip")
+  for file in index.html zvezdolov.js zvezdolov.wasm settings.json readme.txt xterm/xterm.mjs \
+    service-worker.js LICENSE.txt NOTICES.txt; do
+    grep -qx "$name/$file" <<<"$listing" || die "$file is missing from $name.zip"
+  done
+  echo "$name.zip: the site in one folder"
+  check_archive_notices "$zip" nlohmann-json utf8proc emscripten xterm xterm-fit xterm-unicode11
+fi
+[ "$action" = pack ] && exit 0
 
 step "the Linux game, for the screens to compare with"
 host=$root/build
@@ -133,16 +148,3 @@ for engine in ${ZVEZDOLOV_BROWSER:-chromium firefox webkit}; do
 done
 [ ${#failed[@]} -eq 0 ] || die "browser tests failed in: ${failed[*]}"
 
-step "archive"
-version=$(project_version "$build")
-name=zvezdolov-$version-web
-rm -rf "$deps/$name" "$build/$name.zip"
-cp -r "$site" "$deps/$name"
-(cd "$deps" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
-rm -rf "$deps/$name"
-listing=$(cmake -E tar tf "$build/$name.zip")
-for file in index.html zvezdolov.js zvezdolov.wasm settings.json readme.txt xterm/xterm.mjs \
-  LICENSE.txt NOTICES.txt; do
-  grep -qx "$name/$file" <<<"$listing" || die "$file is missing from $name.zip"
-done
-echo "$name.zip: the site in one folder"

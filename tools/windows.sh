@@ -6,21 +6,32 @@
 # compare them with the Linux game's. Installs what is missing first. Needs no standard input;
 # exits non-zero on any failure.
 #
+#   bash tools/windows.sh         build, pack build-win/zvezdolov-VERSION-windows-x86_64.zip, test
+#   bash tools/windows.sh pack    build the game alone and pack it, for a release: no tests
+#
 # The game and the tests for Windows go into build-win/ (zvezdolov.exe, zvezdolov_tests.exe); the
 # Windows builds of the libraries, the sources they come from and the Wine prefix into the cache
 # outside the clone (tools/lib/cache.sh).
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/cross.sh"
+source "$root/tools/lib/source_date.sh"
+source "$root/tools/lib/archive.sh"
 source "$root/tools/lib/cache.sh"
 source "$root/tools/lib/notices.sh"
+action=${1:-all}
+case $action in
+  all | pack) ;;
+  *) die "unknown action: $action (all or pack)" ;;
+esac
 build=$root/build-win
 deps=$build/_deps
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc)
 
 step "packages"
-install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-posix wine64 googletest
+install_missing "${ZVEZDOLOV_PACKAGES[@]}" dpkg-dev g++-mingw-w64-x86-64-posix wine64 googletest \
+  zip
 mkdir -p "$deps"
 
 step "libraries for Windows"
@@ -45,7 +56,19 @@ wine=$(dpkg -L wine64 | sed -n '\|/wine64$|{p;q}') || true
 [ -n "$wine" ] || die "wine64 has no wine64 launcher"
 cmake -S "$root" -B "$build" "${cross[@]}" "${CCACHE_ARGS[@]}" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" >/dev/null
-cmake --build "$build" --target zvezdolov zvezdolov_tests -j"$jobs"
+targets=(zvezdolov zvezdolov_tests)
+[ "$action" = all ] || targets=(zvezdolov)
+cmake --build "$build" --target "${targets[@]}" -j"$jobs"
+
+step "portable zip"
+read -ra licences <<<"$(licence_files "$build")"
+zip=$(pack_folder zip "zvezdolov-$(project_version "$build")-windows-x86_64" "$build" \
+  "$build/zvezdolov.exe" "${portable_files[@]/#/$root/}" "${licences[@]}")
+echo "$(basename "$zip"): zvezdolov.exe, settings.json, readme.txt and the licences in one folder"
+check_archive_notices "$zip" nlohmann-json utf8proc gcc mingw-w64
+if [ "$action" = pack ]; then
+  exit 0
+fi
 
 step "Wine"
 wineserver=$(dirname "$wine")/wineserver
@@ -133,16 +156,5 @@ ZVEZDOLOV_WINDOWS_EXE=$build/zvezdolov.exe ZVEZDOLOV_WINE=$wine \
 "$wineserver" -k
 trap - EXIT
 
-step "portable zip"
-rm -f "$build"/zvezdolov-*.zip
-(cd "$build" && quietly cpack -G ZIP)
-zip=$(ls "$build"/zvezdolov-*.zip)
-listing=$(cmake -E tar tf "$zip")
-for file in zvezdolov.exe settings.json readme.txt LICENSE.txt NOTICES.txt; do
-  grep -q "/$file\$" <<<"$listing" || die "$file is missing from $zip"
-done
-echo "$(basename "$zip"): zvezdolov.exe, settings.json and readme.txt in one folder"
-check_archive_notices "$zip" nlohmann-json utf8proc gcc mingw-w64
-
 "$wineserver" -w
-echo "== Windows build: all checks passed"
+step "Windows build: all checks passed"

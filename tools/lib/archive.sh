@@ -1,30 +1,61 @@
-# Sourced by the build scripts: packs a portable copy of the game.
-#   pack_archive EXECUTABLE NAME OUTDIR BUILD
-# makes OUTDIR/NAME.tar.gz holding one folder NAME with the executable, settings.json,
-# readme.txt, the manual page, and the licences that BUILD wrote (LICENSE.txt, NOTICES.txt); the
-# game finds its settings beside itself there. Prints the archive's path; fails unless the
-# archive holds them all.
-pack_archive() {
-  local executable=$1 name=$2 outdir=$3 build=$4
-  local staging
+# Sourced by the build scripts: packs portable copies of the game, byte for byte the same from
+# every build of one commit. Expects $root, the clone (tools/lib/strict.sh sets it), and
+# SOURCE_DATE_EPOCH (tools/lib/source_date.sh), the time every member is given.
+
+# What travels beside the game in every portable copy, as paths in the clone,
+portable_files=(data/settings.json data/readme.txt)
+# and, besides those, in the copies for systems that read manual pages (all but Windows).
+manual_files=(man/zvezdolov.6)
+
+# Packs the FILEs (a folder goes whole) as the one folder NAME in OUTDIR/NAME.FORMAT, FORMAT
+# tar.gz or zip, and prints the archive's path; fails unless it holds every FILE. Nothing of the
+# machine or the moment gets in: the members are sorted by name, dated SOURCE_DATE_EPOCH, owned
+# by root, with modes that only the executable bit varies; gzip keeps no file name or time, zip
+# no owners or extra times, and zip's times, local by the format, are taken in UTC.
+#   pack_folder FORMAT NAME OUTDIR FILE...
+pack_folder() {
+  local format=$1 name=$2 outdir=$3
+  shift 3
+  local archive staging listing file
+  archive=$(cd "$outdir" && pwd)/$name.$format
   staging=$(mktemp -d)
   mkdir "$staging/$name"
-  cp "$executable" "$staging/$name/"
-  cp "$root/data/settings.json" "$root/data/readme.txt" "$root/man/zvezdolov.6" "$staging/$name/"
-  cp "$build/LICENSE.txt" "$build/NOTICES.txt" "$staging/$name/"
-  rm -f "$outdir/$name.tar.gz"
-  (cd "$staging" && tar --owner=0 --group=0 --numeric-owner -czf "$outdir/$name.tar.gz" "$name")
+  cp -r "$@" "$staging/$name/"
+  chmod -R u=rwX,go=rX "$staging/$name"
+  find "$staging/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  rm -f "$archive"
+  case $format in
+    tar.gz)
+      (cd "$staging" && tar --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+        -cf - "$name") | gzip -9n >"$archive"
+      ;;
+    zip) (cd "$staging" && find "$name" | LC_ALL=C sort | TZ=UTC0 zip -qX9 "$archive" -@) ;;
+    *) die "pack_folder: no such format: $format" ;;
+  esac
   rm -rf "$staging"
-  local listing file
-  listing=$(tar -tzf "$outdir/$name.tar.gz")
-  for file in "$(basename "$executable")" settings.json readme.txt zvezdolov.6 LICENSE.txt \
-    NOTICES.txt; do
-    grep -qx "$name/$file" <<<"$listing" || {
-      echo "$outdir/$name.tar.gz holds no $file" >&2
-      return 1
-    }
+  listing=$(cmake -E tar tf "$archive")
+  for file; do
+    grep -qx "$name/$(basename "$file")/\?" <<<"$listing" ||
+      die "$archive holds no $(basename "$file")"
   done
-  echo "$outdir/$name.tar.gz"
+  echo "$archive"
+}
+
+# The licences that BUILD wrote beside the game, which every portable copy carries.
+#   licence_files BUILD
+licence_files() {
+  echo "$1/LICENSE.txt" "$1/NOTICES.txt"
+}
+
+# Packs EXECUTABLE with the portable files, the manual page and the licences BUILD wrote as
+# OUTDIR/NAME.tar.gz, one folder NAME, where the game finds its settings beside itself; prints the
+# archive's path.
+#   pack_archive EXECUTABLE NAME OUTDIR BUILD
+pack_archive() {
+  local licences
+  read -ra licences <<<"$(licence_files "$4")"
+  pack_folder tar.gz "$2" "$3" "$1" "${portable_files[@]/#/$root/}" "${manual_files[@]/#/$root/}" \
+    "${licences[@]}"
 }
 
 # The version the build was configured with.
@@ -33,47 +64,38 @@ project_version() {
 }
 
 # Packs BUILD's game, stripped by the build's own strip (the target's, in a cross build), as
-# BUILD/zvezdolov-VERSION-SYSTEM.tar.gz, and checks the archive as a player would use it. Prints
-# the archive's path; fails when a check does.
-#   pack_checked_archive BUILD SYSTEM [LAUNCHER...]
-# The unpacked copy must start from its own folder, wherever that is, through LAUNCHER when given
-# (an emulator for another processor's game), and find its settings there: with no terminal it
-# says so and ends with status 0, leaving the settings as they were.
-pack_checked_archive() {
-  local build=$1 system=$2
-  shift 2
-  local launcher=("$@") strip stripped name archive check file game help err status=0
+# BUILD/zvezdolov-VERSION-SYSTEM.tar.gz; prints the archive's path.
+#   pack_stripped_archive BUILD SYSTEM
+pack_stripped_archive() {
+  local build=$1 system=$2 strip stripped
   strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")
   stripped=$build/package/zvezdolov
   mkdir -p "$(dirname "$stripped")"
   "${strip:-strip}" -o "$stripped" "$build/zvezdolov"
-  name=zvezdolov-$(project_version "$build")-$system
-  archive=$(pack_archive "$stripped" "$name" "$build" "$build")
+  pack_archive "$stripped" "zvezdolov-$(project_version "$build")-$system" "$build" "$build"
+}
 
+# Checks ARCHIVE, as pack_archive made it, as a player would use it. The unpacked copy must start
+# from its own folder, wherever that is, through LAUNCHER when given (an emulator for another
+# processor's game), and find its settings there: with no terminal it says so and ends with
+# status 0, leaving the settings as they were.
+#   check_unpacked_archive ARCHIVE [LAUNCHER...]
+check_unpacked_archive() {
+  local archive=$1
+  shift
+  local launcher=("$@") name check game help err status=0
+  name=$(basename "$archive" .tar.gz)
   check=$(mktemp -d)
   tar -xzf "$archive" -C "$check"
-  for file in zvezdolov settings.json readme.txt zvezdolov.6; do
-    [ -f "$check/$name/$file" ] || {
-      echo "$file is missing from $archive" >&2
-      return 1
-    }
-  done
   game=$check/$name/zvezdolov
   help=$(env -u ZVEZDOLOV_DATA_DIR "${launcher[@]}" "$game" --help)
-  grep -qF "$check/$name/settings.json" <<<"$help" || {
-    echo "the game unpacked from $archive does not use its own settings" >&2
-    return 1
-  }
+  grep -qF "$check/$name/settings.json" <<<"$help" ||
+    die "the game unpacked from $archive does not use its own settings"
   err=$(cd / && env -u ZVEZDOLOV_DATA_DIR "${launcher[@]}" "$game" </dev/null 2>&1 >/dev/null) ||
     status=$?
-  [ "$status" -eq 0 ] && [ "$err" = "Хмм, кажется, здесь нельзя запустить эту игру..." ] || {
-    echo "the game unpacked from $archive ended with status $status: $err" >&2
-    return 1
-  }
-  cmp -s "$check/$name/settings.json" "$root/data/settings.json" || {
-    echo "the game unpacked from $archive changed its settings" >&2
-    return 1
-  }
+  [ "$status" -eq 0 ] && [ "$err" = "Хмм, кажется, здесь нельзя запустить эту игру..." ] ||
+    die "the game unpacked from $archive ended with status $status: $err"
+  cmp -s "$check/$name/settings.json" "$root/data/settings.json" ||
+    die "the game unpacked from $archive changed its settings"
   rm -rf "$check"
-  echo "$archive"
 }

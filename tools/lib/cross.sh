@@ -1,6 +1,7 @@
-# Sourced by the cross-build scripts (windows.sh, macos.sh): the libraries the game and its
-# unit tests need, built for another system from Debian's sources and installed under one prefix.
-# Expects $jobs, and $deps, the folder of what the script builds besides the game.
+# Sourced by the scripts that build for another system (windows.sh, macos.sh, web.sh): the
+# libraries the game and its unit tests need, built for that system from Debian's sources and
+# installed under one prefix. Expects $jobs, and $deps, the folder of what the script builds
+# besides the game.
 
 # Runs a command with its output in a log that is shown only when it fails.
 quietly() {
@@ -54,14 +55,19 @@ add_source_entry() {
 }
 
 # Builds utf8proc from SOURCE in BUILD with the cross arguments that follow, which name the
-# prefix to install into (CMAKE_INSTALL_PREFIX), and installs it there as a static library.
-# A toolchain that configures through a wrapper names it in the array `configure`, as
-# configure=(emcmake cmake).
+# prefix to install into (CMAKE_INSTALL_PREFIX), and installs it there as a static library. A
+# toolchain that configures through a wrapper of cmake names it first: --through emcmake.
+#   build_utf8proc [--through WRAPPER] SOURCE BUILD CMAKE_ARGUMENT...
 build_utf8proc() {
+  local configure=(cmake)
+  if [ "$1" = --through ]; then
+    configure=("$2" cmake)
+    shift 2
+  fi
   local source=$1 build=$2 prefix
   shift 2
   prefix=$(printf '%s\n' "$@" | sed -n 's/^-DCMAKE_INSTALL_PREFIX=//p')
-  quietly "${configure[@]:-cmake}" -S "$source" -B "$build" "$@" -DBUILD_SHARED_LIBS=OFF \
+  quietly "${configure[@]}" -S "$source" -B "$build" "$@" -DBUILD_SHARED_LIBS=OFF \
     -DUTF8PROC_ENABLE_TESTING=OFF
   quietly cmake --build "$build" --target install -j"$jobs"
   # Its pkg-config file is written for a shared library; the static one wants UTF8PROC_STATIC.

@@ -1,0 +1,15 @@
+# Two builds of one commit give the same bytes wherever the clone and the build folder lie: paths
+# into them (__FILE__, debug information) are written relative to them. GCC (Linux, mingw-w64) and
+# clang (emscripten, Zig) read the flag alike. The build folder comes last because it often lies
+# inside the clone, and the longer of two matching prefixes must win: GCC tries the last given
+# first, clang 14 to 16 the one that sorts last.
+add_compile_options(
+  "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+
+if(APPLE)
+  # A Mach-O linker lists every object file that has debug information by its absolute path (the
+  # debug map), and the executable's UUID, which the arm64 signature covers too, is a hash of it
+  # all: stripping later leaves them as they were. Zig's clang writes debug information unless
+  # told otherwise, so a release links without the map.
+  add_link_options("$<$<CONFIG:Release,MinSizeRel>:-Wl,-S>")
+endif()
