@@ -34,12 +34,15 @@ source_tree() {
 # Runs dpkg-buildpackage with ARGUMENTS in TREE (from source_tree); what it makes lands in the
 # folder above, and its output in dpkg-buildpackage.log there, shown only when it fails.
 # The compiler cache serves it through ccache's folder of compiler names; debhelper builds and
-# tests in parallel only when told how many jobs it may run.
+# tests in parallel only when told how many jobs it may run. The package's one time is the date
+# of debian/changelog's entry, which dpkg-buildpackage takes as SOURCE_DATE_EPOCH when none is
+# set: the scripts' own (the last commit's) is left out, so that every way of making the package
+# gives the same one.
 build_package() {
   local tree=$1 log
   shift
   log=$(dirname "$tree")/dpkg-buildpackage.log
-  if ! (cd "$tree" && PATH=/usr/lib/ccache:$PATH dpkg-buildpackage --jobs-try="$(nproc)" "$@") \
+  if ! (cd "$tree" && PATH=/usr/lib/ccache:$PATH env -u SOURCE_DATE_EPOCH dpkg-buildpackage --jobs-try="$(nproc)" "$@") \
     >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     die "dpkg-buildpackage $* failed; all of its output is in $log"
