@@ -58,10 +58,14 @@ check_notices() {
     grep -qF "${NOTICE_PHRASE[$what]}" <<<"$section" ||
       die "$dir/NOTICES.txt lacks the licence of ${NOTICE_TITLE[$what]}"
     if [ "$what" = glibc ]; then
-      notice_section "$dir/NOTICES.txt" "Relinking with the GNU C Library" |
-        grep -q -- "-DZVEZDOLOV_STATIC=ON" || die "$dir/NOTICES.txt does not say how to relink glibc"
-      notice_section "$dir/NOTICES.txt" "/usr/share/common-licenses/LGPL-2.1" |
-        grep -qF "GNU LESSER GENERAL PUBLIC LICENSE" || die "$dir/NOTICES.txt lacks the LGPL-2.1"
+      # Each section is read whole before it is searched: grep -q leaves a pipe at its first
+      # match, and awk, still writing, would fail the pipeline.
+      section=$(notice_section "$dir/NOTICES.txt" "Relinking with the GNU C Library")
+      grep -q -- "-DZVEZDOLOV_STATIC=ON" <<<"$section" ||
+        die "$dir/NOTICES.txt does not say how to relink glibc"
+      section=$(notice_section "$dir/NOTICES.txt" "/usr/share/common-licenses/LGPL-2.1")
+      grep -qF "GNU LESSER GENERAL PUBLIC LICENSE" <<<"$section" ||
+        die "$dir/NOTICES.txt lacks the LGPL-2.1"
     fi
   done
   echo "LICENSE.txt, and NOTICES.txt with the game's licence and those of: $*"
