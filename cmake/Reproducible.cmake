@@ -13,3 +13,9 @@ if(APPLE)
   # told otherwise, so a release links without the map.
   add_link_options("$<$<CONFIG:Release,MinSizeRel>:-Wl,-S>")
 endif()
+
+# The Windows linker writes SOURCE_DATE_EPOCH into the executable's header. A build folder reused
+# for a later commit would keep the earlier commit's time where no object changed, so the game
+# relinks whenever the time does: the stamp below is rewritten only then.
+set(ZVEZDOLOV_SOURCE_DATE_STAMP ${PROJECT_BINARY_DIR}/source_date_epoch.txt)
+file(CONFIGURE OUTPUT ${ZVEZDOLOV_SOURCE_DATE_STAMP} CONTENT "$ENV{SOURCE_DATE_EPOCH}\n")
