@@ -137,31 +137,14 @@ if [ "$action" = screenshot ]; then
 fi
 
 [ -x "$ZVEZDOLOV_MINIBROWSER" ] || die "no MiniBrowser at $ZVEZDOLOV_MINIBROWSER"
-# The engines run side by side, each to its own log, shown whole when it ends: their tests mostly
-# wait on the game's pauses, so together they take little longer than the slowest alone. Every
-# engine runs to its end, even after one fails, so that a failure shows where else it happens.
-engines=(${ZVEZDOLOV_BROWSER:-chromium firefox webkit})
-logs=$build/test-logs
-rm -rf "$logs"
-mkdir -p "$logs"
-pids=()
-for engine in "${engines[@]}"; do
-  (
-    started=$SECONDS status=0
-    ZVEZDOLOV_BROWSER=$engine node --test --test-concurrency=1 "$root"/tests/web/*.test.mjs \
-      </dev/null >"$logs/$engine.log" 2>&1 || status=$?
-    echo "tests in $engine: $((SECONDS - started)) s" >>"$logs/$engine.log"
-    exit "$status"
-  ) &
-  pids+=($!)
-done
+# Every engine runs, even after one fails, so that a failure shows where else it happens.
 failed=()
-for i in "${!engines[@]}"; do
-  status=0
-  wait "${pids[i]}" || status=$?
-  step "tests in ${engines[i]}"
-  cat "$logs/${engines[i]}.log"
-  [ "$status" -eq 0 ] || failed+=("${engines[i]}")
+for engine in ${ZVEZDOLOV_BROWSER:-chromium firefox webkit}; do
+  step "tests in $engine"
+  started=$SECONDS
+  ZVEZDOLOV_BROWSER=$engine node --test --test-concurrency=1 "$root"/tests/web/*.test.mjs \
+    </dev/null || failed+=("$engine")
+  echo "tests in $engine: $((SECONDS - started)) s"
 done
 [ ${#failed[@]} -eq 0 ] || die "browser tests failed in: ${failed[*]}"
 
