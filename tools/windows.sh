@@ -61,9 +61,8 @@ targets=(zvezdolov zvezdolov_tests)
 cmake --build "$build" --target "${targets[@]}" -j"$jobs"
 
 step "portable zip"
-read -ra licences <<<"$(licence_files "$build")"
 zip=$(pack_folder zip "zvezdolov-$(project_version "$build")-windows-x86_64" "$build" \
-  "$build/zvezdolov.exe" "${portable_files[@]/#/$root/}" "${licences[@]}")
+  "$build/zvezdolov.exe" "${portable_files[@]/#/$root/}" "${licence_files[@]/#/$build/}")
 echo "$(basename "$zip"): zvezdolov.exe, settings.json, readme.txt and the licences in one folder"
 check_archive_notices "$zip" nlohmann-json utf8proc gcc mingw-w64
 if [ "$action" = pack ]; then

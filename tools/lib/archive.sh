@@ -6,6 +6,9 @@
 portable_files=(data/settings.json data/readme.txt)
 # and, besides those, in the copies for systems that read manual pages (all but Windows).
 manual_files=(man/zvezdolov.6)
+# The licences that the build wrote beside the game, as names in its folder, which every portable
+# copy carries.
+licence_files=(LICENSE.txt NOTICES.txt)
 
 # Packs the FILEs (a folder goes whole) as the one folder NAME in OUTDIR/NAME.FORMAT, FORMAT
 # tar.gz or zip, and prints the archive's path; fails unless it holds every FILE. Nothing of the
@@ -41,21 +44,13 @@ pack_folder() {
   echo "$archive"
 }
 
-# The licences that BUILD wrote beside the game, which every portable copy carries.
-#   licence_files BUILD
-licence_files() {
-  echo "$1/LICENSE.txt" "$1/NOTICES.txt"
-}
-
 # Packs EXECUTABLE with the portable files, the manual page and the licences BUILD wrote as
 # OUTDIR/NAME.tar.gz, one folder NAME, where the game finds its settings beside itself; prints the
 # archive's path.
 #   pack_archive EXECUTABLE NAME OUTDIR BUILD
 pack_archive() {
-  local licences
-  read -ra licences <<<"$(licence_files "$4")"
   pack_folder tar.gz "$2" "$3" "$1" "${portable_files[@]/#/$root/}" "${manual_files[@]/#/$root/}" \
-    "${licences[@]}"
+    "${licence_files[@]/#/$4/}"
 }
 
 # The version the build was configured with.
