@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game_under_test.hpp"
 #include "pty_session.hpp"
 #include "screen.hpp"
 
@@ -240,7 +241,7 @@ int main(int argc, char** argv) {
   std::vector<double> rules;
   for (int i = 0; i < repetitions; ++i) {
     true_runs.push_back(time_run({"/bin/true"}, {}));
-    game_runs.push_back(time_run({ZVEZDOLOV_BINARY}, game_env));
+    game_runs.push_back(time_run({e2e::game_under_test().binary.string()}, game_env));
     if (i % 10 == 0) {
       const auto [first, doc] = time_to_rules();
       first_bytes.push_back(first);

@@ -20,3 +20,10 @@ if(NOT ZVEZDOLOV_IN_TRY_COMPILE)
   set(ENV{PKG_CONFIG_PATH} "")
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 endif()
+
+# The tests run the arm64 programs here through qemu's user-mode emulator, which finds the dynamic
+# loader and the libraries where Debian's arm64 packages put them, as on an ARM machine.
+find_program(ZVEZDOLOV_QEMU NAMES qemu-aarch64 qemu-aarch64-static)
+if(ZVEZDOLOV_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZVEZDOLOV_QEMU})
+endif()

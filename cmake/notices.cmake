@@ -89,8 +89,8 @@ function(_zvezdolov_compiler_file name out)
 endfunction()
 
 # Makes LICENSE.txt and NOTICES.txt for the game's target, copies them also into each folder of
-# COPY_TO (a site assembled elsewhere), and installs them into DESTINATION.
-#   zvezdolov_notices(DESTINATION dir [COPY_TO dir...])
+# COPY_TO (a site assembled elsewhere), and installs them into DESTINATION when given.
+#   zvezdolov_notices([DESTINATION dir] [COPY_TO dir...])
 function(zvezdolov_notices)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "DESTINATION" "COPY_TO")
   if(NOT ZVEZDOLOV_NOTICES)
@@ -106,12 +106,11 @@ function(zvezdolov_notices)
   _zvezdolov_debian_notice("nlohmann/json" "${json_include}/nlohmann/json.hpp"
     nlohmann-json3-dev)
 
-  # utf8proc only where it is linked as an archive; a shared library is the system's.
-  foreach(library IN LISTS UTF8PROC_LINK_LIBRARIES)
-    if(library MATCHES "utf8proc\\.(a|lib)$")
-      _zvezdolov_debian_notice("utf8proc" "${library}" libutf8proc-dev)
-    endif()
-  endforeach()
+  # utf8proc only where it is linked in (cmake/Dependencies.cmake); a shared library is the
+  # system's.
+  if(ZVEZDOLOV_UTF8PROC_BUNDLED)
+    _zvezdolov_debian_notice("utf8proc" "${ZVEZDOLOV_UTF8PROC_BUNDLED}" libutf8proc-dev)
+  endif()
 
   # The runtimes, as the game's link takes them in.
   get_target_property(options zvezdolov LINK_OPTIONS)
@@ -193,5 +192,7 @@ set(RELINK "@relink@")
   add_custom_target(zvezdolov_notices ALL DEPENDS ${outputs})
   # Whatever builds the game makes its licences too, as it makes its data.
   add_dependencies(zvezdolov zvezdolov_notices)
-  install(FILES ${out}/LICENSE.txt ${out}/NOTICES.txt DESTINATION ${arg_DESTINATION})
+  if(arg_DESTINATION)
+    install(FILES ${out}/LICENSE.txt ${out}/NOTICES.txt DESTINATION ${arg_DESTINATION})
+  endif()
 endfunction()

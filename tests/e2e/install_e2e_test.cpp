@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "game_under_test.hpp"
 #include "pty_session.hpp"
 #include "screen.hpp"
 
@@ -10,23 +11,28 @@ namespace {
 
 using namespace e2e;
 
-/// A prefix the build is installed into, and a home of a player who has never played.
+/// A prefix the build is installed into, and a home of a player who has never played. A build
+/// installs either as a system's package does, the game and its data in folders of their own, or
+/// as a portable copy, everything in one folder (the archives).
 class Installed : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string command = "cmake --install \"" + std::string(ZVEZDOLOV_BUILD_DIR) +
-                                "\" --prefix \"" + prefix_.path().string() + "\" >/dev/null";
+    const GameUnderTest& game = game_under_test();
+    const std::string command = "cmake --install \"" + game.build_dir.string() + "\" --prefix \"" +
+                                prefix_.path().string() + "\" >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    installed_settings_ = prefix_.path() / ZVEZDOLOV_INSTALL_DATADIR / "settings.json";
+    installed_settings_ = prefix_.path() / game.install_datadir / "settings.json";
     ASSERT_TRUE(std::filesystem::exists(installed_settings_));
     user_settings_ = home_.path() / "config" / "zvezdolov" / "settings.json";
+    portable_ = (prefix_.path() / game.install_bindir).lexically_normal() ==
+                (prefix_.path() / game.install_datadir).lexically_normal();
   }
 
   /// The installed game as the player starts it; -f keeps the rules from being typed out.
   Launch installed_game() const {
     Launch launch;
-    launch.binary = prefix_.path() / ZVEZDOLOV_INSTALL_BINDIR / "zvezdolov";
-    launch.launcher = GAME_LAUNCHER;
+    launch.binary = prefix_.path() / game_under_test().install_bindir / "zvezdolov";
+    launch.launcher = game_under_test().launcher;
     launch.arguments = {"-f"};
     launch.environment = {{"ZVEZDOLOV_DATA_DIR", ""},
                           {"HOME", home_.path().string()},
@@ -39,9 +45,13 @@ class Installed : public ::testing::Test {
   DataDir home_;
   std::filesystem::path installed_settings_;
   std::filesystem::path user_settings_;
+  bool portable_ = false;
 };
 
 TEST_F(Installed, EachPlayerGetsTheirOwnSettings) {
+  if (portable_) {
+    GTEST_SKIP() << "a portable copy keeps one settings file, beside the game";
+  }
   const std::string shipped = read_file(installed_settings_);
   EXPECT_EQ(shipped, read_file(SHIPPED));
   for (const std::string flag : {"--help", "--version"}) {
@@ -81,6 +91,9 @@ TEST_F(Installed, EachPlayerGetsTheirOwnSettings) {
 }
 
 TEST_F(Installed, AFolderThatCannotBeMadeIsReportedAtStart) {
+  if (portable_) {
+    GTEST_SKIP() << "a portable copy never looks in the player's folder";
+  }
   // A file where the player's settings folder should be.
   std::filesystem::create_directories(home_.path() / "config");
   std::ofstream(home_.path() / "config" / "zvezdolov") << "not a folder";
@@ -91,6 +104,36 @@ TEST_F(Installed, AFolderThatCannotBeMadeIsReportedAtStart) {
                                         user_settings_.string() + "\""))
       << game.errors();
   EXPECT_EQ(game.output(), "");
+}
+
+TEST_F(Installed, APortableCopyKeepsItsSettingsBesideItself) {
+  if (!portable_) {
+    GTEST_SKIP() << "an installed game keeps each player's settings in their own folder";
+  }
+  const std::string shipped = read_file(installed_settings_);
+  Launch help = installed_game();
+  help.arguments = {"--help"};
+  const PipedRun run = run_piped(help, EXIT);
+  EXPECT_TRUE(run.status.exited_with(0));
+  EXPECT_NE(run.output.find(installed_settings_.string()), std::string::npos)
+      << "help names the settings beside the game: " << run.output;
+
+  // Even where the player's folder could not be made, the copy plays from its own.
+  std::filesystem::create_directories(home_.path() / "config");
+  std::ofstream(home_.path() / "config" / "zvezdolov") << "not a folder";
+  PtySession game(installed_game());
+  ASSERT_TRUE(game.wait_for(RULES_QUESTION, START)) << game.output() << game.errors();
+  ASSERT_TRUE(game.send("s\n"));
+  ASSERT_TRUE(game.wait_for(MENU_QUESTION, START));
+  ASSERT_TRUE(game.send("4\n"));
+  ASSERT_TRUE(game.wait_for(PAGE_QUESTION, START));
+  ASSERT_TRUE(game.send("2\n"));
+  ASSERT_TRUE(game.wait_for(SAVED, START));
+  ASSERT_TRUE(game.send(std::string(CTRL_C)));
+  EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0));
+  EXPECT_EQ(game.errors(), "");
+  EXPECT_NE(read_file(installed_settings_), shipped) << "the menu writes the copy's own file";
+  EXPECT_NE(read_file(installed_settings_).find("\"color\": false"), std::string::npos);
 }
 
 }  // namespace

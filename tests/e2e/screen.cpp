@@ -1,12 +1,14 @@
 #include "screen.hpp"
 
+#include "game_under_test.hpp"
+
 namespace e2e {
 
 Launch game_with(std::optional<std::string> settings, unsigned short columns,
                  std::vector<std::string> arguments) {
   Launch launch;
-  launch.binary = ZVEZDOLOV_BINARY;
-  launch.launcher = GAME_LAUNCHER;
+  launch.binary = game_under_test().binary;
+  launch.launcher = game_under_test().launcher;
   launch.arguments = std::move(arguments);
   if (settings) {
     launch.settings_text = std::move(settings);

@@ -41,10 +41,6 @@ inline constexpr auto TYPED_RULES = 40s;
 inline const std::filesystem::path SHIPPED =
     std::filesystem::path(ZVEZDOLOV_DATA) / "settings.json";
 
-/// What the game under test is started through: nothing for a game built for this machine, an
-/// emulator for another processor's (ZVEZDOLOV_E2E_LAUNCHER in CMake).
-inline const std::vector<std::string> GAME_LAUNCHER = {ZVEZDOLOV_LAUNCHER};
-
 /// An 80×24 terminal that does not echo, so that stdout holds only what the game wrote; the
 /// shipped settings unless others are given.
 Launch game_with(std::optional<std::string> settings, unsigned short columns = 80,

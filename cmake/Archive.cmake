@@ -1,0 +1,34 @@
+# The portable copy in an archive: what the install rules put into their one folder, packed by
+# CPack as zvezdolov-VERSION-SYSTEM.tar.gz (.zip for Windows and the site), when the build names
+# the system it is for (ZVEZDOLOV_PACKAGE_SYSTEM; the presets do). `cpack --preset NAME` makes it,
+# the workflows' package step too.
+set(ZVEZDOLOV_PACKAGE_SYSTEM "" CACHE STRING
+  "The system named in the archive's name (linux-x86_64, windows-x86_64, web, ...); no archive when empty")
+if(NOT ZVEZDOLOV_PACKAGE_SYSTEM)
+  return()
+endif()
+if(ZVEZDOLOV_PLATFORM STREQUAL "posix" AND NOT (INSTALL_BIN STREQUAL "." AND INSTALL_DATA STREQUAL "."))
+  message(FATAL_ERROR "An archive holds a portable copy: the game and its data in one folder "
+    "(ZVEZDOLOV_INSTALL_BINDIR and ZVEZDOLOV_INSTALL_DATADIR \".\")")
+endif()
+
+set(CPACK_PACKAGE_NAME zvezdolov)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME zvezdolov-${PROJECT_VERSION}-${ZVEZDOLOV_PACKAGE_SYSTEM})
+if(ZVEZDOLOV_PLATFORM STREQUAL "posix")
+  set(CPACK_GENERATOR TGZ)
+else()
+  set(CPACK_GENERATOR ZIP)
+endif()
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+if(NOT ZVEZDOLOV_PLATFORM STREQUAL "web")
+  set(CPACK_STRIP_FILES ON)
+endif()
+# CMake 3.25's archive writer takes the files in the order the file system lists them, with the
+# builder's owner and, in a .zip, times in the local time zone: two builds of one commit could
+# differ. A script after it packs the same staged folder again from nothing but the files and
+# SOURCE_DATE_EPOCH.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_archive.cmake)
+set(CPACK_ZVEZDOLOV_SOURCE_DATE_EPOCH ${ZVEZDOLOV_SOURCE_DATE_EPOCH})
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
