@@ -1,6 +1,8 @@
 # Checks what ARCHIVE holds: one folder, named as the archive, with exactly the MEMBERS (paths in
 # that folder), the game among them executable by everyone and nothing else executable.
-#   cmake -DARCHIVE=... "-DMEMBERS=zvezdolov;settings.json;..." [-DGAME=zvezdolov] -P check_archive.cmake
+# (a list joined with commas)
+#   cmake -DARCHIVE=... -DMEMBERS=zvezdolov,settings.json,... [-DGAME=zvezdolov] -P check_archive.cmake
+string(REPLACE "," ";" MEMBERS "${MEMBERS}")
 get_filename_component(file ${ARCHIVE} NAME)
 string(REGEX REPLACE "\\.(tar\\.gz|zip)$" "" folder "${file}")
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tvf ${ARCHIVE}

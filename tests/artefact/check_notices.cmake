@@ -2,7 +2,8 @@
 # and NOTICES.txt, which opens with the game's licence and has a section for each of PROJECTS
 # holding that project's real licence file (a phrase that only it has, not only its title). A
 # statically linked glibc also needs the note on relinking and the LGPL's text.
-#   cmake -DDIR=... -DLICENSE=.../LICENSE "-DPROJECTS=gcc;glibc" -P check_notices.cmake
+# (a list joined with commas)
+#   cmake -DDIR=... -DLICENSE=.../LICENSE -DPROJECTS=gcc,glibc -P check_notices.cmake
 
 # Each project's section title in NOTICES.txt, and a phrase of its licence file.
 set(title_nlohmann-json "nlohmann/json")
@@ -28,6 +29,7 @@ set(phrase_xterm-fit "The xterm.js authors")
 set(title_xterm-unicode11 "@xterm/addon-unicode11")
 set(phrase_xterm-unicode11 "The xterm.js authors")
 
+string(REPLACE "," ";" PROJECTS "${PROJECTS}")
 string(REPEAT "=" 80 rule)
 file(READ ${DIR}/NOTICES.txt notices)
 
