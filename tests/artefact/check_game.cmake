@@ -73,7 +73,10 @@ endif()
 
 file(READ ${settings} after)
 if(WINDOWS)
-  string(FIND "${after}" "\"simple_symbols\": true,\r\n" found)
+  # Read as bytes: file(READ) drops carriage returns from text.
+  file(READ ${settings} bytes HEX)
+  string(HEX "\"simple_symbols\": true,\r\n" line)
+  string(FIND "${bytes}" "${line}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "start-up did not save the simple symbols switched on, with Windows line "
       "ends, in ${settings}")

@@ -1,6 +1,23 @@
-# Sourced by the other scripts: installs the Debian packages the build needs, when missing.
-ZVEZDOLOV_PACKAGES=(g++ cmake make pkg-config nlohmann-json3-dev libutf8proc-dev libgtest-dev
-  libvterm-dev ccache)
+# Sourced by the scripts: installs the Debian packages that a build needs, when missing.
+
+# What each build needs besides what the native build needs; tools/setup.sh takes them by name.
+# The native build: the compiler, CMake with Ninja, the libraries, the compiler's cache, and what
+# the tests use (libvterm for the end-to-end tests, file for the executables' form).
+PACKAGES_native=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libutf8proc-dev libgtest-dev
+  libvterm-dev ccache file git)
+PACKAGES_fuzz=(clang libclang-rt-14-dev)
+# Debian's arm64 libraries beside the host's (multiarch), run under qemu's user-mode emulator.
+PACKAGES_arm64=(g++-aarch64-linux-gnu qemu-user-static libutf8proc-dev:arm64 libgtest-dev:arm64
+  libstdc++6:arm64)
+# utf8proc and GoogleTest are built from Debian's sources for Windows, macOS and the browser.
+PACKAGES_windows=(g++-mingw-w64-x86-64-posix wine64 googletest dpkg-dev zip)
+PACKAGES_macos=(googletest llvm-14 python3 openssl dpkg-dev)
+# librsvg2-bin draws the site's icons; WebKitGTK's MiniBrowser has no headless mode and draws on
+# an Xvfb display.
+PACKAGES_web=(emscripten node-acorn librsvg2-bin zip dpkg-dev chromium firefox-esr
+  webkit2gtk-driver xvfb fonts-dejavu-core fonts-noto-color-emoji)
+# dpkg-buildpackage and the tools around it; the build dependencies come from debian/control.
+PACKAGES_deb=(dpkg-dev debhelper fakeroot lintian autopkgtest desktop-file-utils man-db)
 
 # Runs a command as root: directly when the script already is, else through sudo.
 as_root() {
@@ -12,7 +29,7 @@ as_root() {
 }
 
 install_missing() {
-  local missing=()
+  local missing=() package
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
