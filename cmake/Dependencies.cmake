@@ -13,7 +13,7 @@ endif()
 set(ZVEZDOLOV_UTF8PROC_SOURCE "" CACHE PATH
   "Debian's source of utf8proc, built with the game where no utf8proc is installed for its system")
 set(ZVEZDOLOV_FOREIGN_LIBRARIES OFF)
-if(CMAKE_CROSSCOMPILING AND NOT CMAKE_LIBRARY_ARCHITECTURE)
+if(CMAKE_CROSSCOMPILING AND (ZVEZDOLOV_PLATFORM MATCHES "^(win32|web)$" OR APPLE))
   set(ZVEZDOLOV_FOREIGN_LIBRARIES ON)
 endif()
 

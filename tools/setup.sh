@@ -8,6 +8,7 @@
 # all. The folders come from the presets (cmake --preset NAME -N), which name them once.
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/presets.sh"
 [ $# -gt 0 ] || die "which targets? native fuzz arm64 windows macos web deb all"
 targets=()
 for target; do
@@ -18,15 +19,6 @@ for target; do
     *) die "no such target: $target" ;;
   esac
 done
-
-# The value that the configure preset PRESET gives the variable NAME (a cache variable, else an
-# environment variable), as cmake prints it.
-preset_value() {
-  local preset=$1 name=$2 value
-  value=$(cd "$root" && cmake --preset "$preset" -N | sed -n "s/^  $name=\"\(.*\)\"\$/\1/p" | head -n1)
-  [ -n "$value" ] || die "the preset $preset names no $name"
-  echo "$value"
-}
 
 # A deb-src entry for the machine's suite, for apt-get source, when none serves.
 add_source_entry() {

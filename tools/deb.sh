@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Builds the game's Debian packages from debian/ with dpkg-buildpackage, in a clean copy of the
+# clone, and checks them with Debian's own tools: lintian fails the build on any tag that debian/
+# does not override (errors, warnings, and the info and pedantic tags too); autopkgtest runs debian/tests against the amd64 package installed on
+# this machine (its null runner); the arm64 package, which cannot be installed here, gets the same
+# tests unpacked, its game under qemu. Installs what is missing first; needs no standard input.
+#   bash tools/deb.sh [amd64|arm64]        build and check (amd64 by default)
+#   bash tools/deb.sh pack [amd64|arm64]   build only, for a release
+# build/deb/ARCH/ holds the copy of the clone (zvezdolov-VERSION/) and what dpkg-buildpackage
+# makes beside it: for amd64 the source package (.dsc, .tar.xz) and the binary package, whose
+# unit tests dh_auto_test runs; for arm64 the binary package, by Debian's cross build, which
+# cannot run them (the arm64 preset runs them under qemu).
+source "$(dirname "$0")/lib/strict.sh"
+source "$root/tools/lib/deps.sh"
+source "$root/tools/lib/presets.sh"
+action=check
+if [ "${1:-}" = pack ]; then
+  action=pack
+  shift
+fi
+arch=${1:-$(dpkg --print-architecture)}
+native=$(dpkg --print-architecture)
+targets=(deb)
+[ "$arch" = "$native" ] || targets+=("$arch")
+bash "$root/tools/setup.sh" "${targets[@]}"
+version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
+dir=$root/build/deb/$arch
+tree=$dir/zvezdolov-$version
+deb=$dir/zvezdolov_${version}_$arch.deb
+
+# The tree as it would be committed (what git tracks and what it would add), copied, so that
+# neither build folders nor what dpkg-buildpackage writes beside the tree get mixed with the
+# clone. A package made from the same tree before is kept.
+step "the source tree, in $tree"
+files=()
+while IFS= read -r -d '' file; do
+  [ -e "$root/$file" ] && files+=("$file")
+done < <(git -C "$root" ls-files -z --cached --others --exclude-standard)
+digest=$(cd "$root" && printf '%s\0' "${files[@]}" |
+  tar --null -T - --sort=name --mtime=@0 --owner=0 --group=0 -cf - | sha256sum | cut -c1-64)
+if [ -f "$deb" ] && [ "$(cat "$dir/tree.sha256" 2>/dev/null)" = "$digest" ] &&
+  [ "$action" = pack ]; then
+  echo "$(basename "$deb") is of this tree already"
+  exit 0
+fi
+rm -rf "$dir"
+mkdir -p "$tree"
+printf '%s\0' "${files[@]}" | tar -C "$root" --null -T - -cf - | tar -xf - -C "$tree"
+
+options=(-us -uc)
+profiles=()
+if [ "$arch" = "$native" ]; then
+  # The source package and the binary one together, so that lintian sees both.
+  [ "$action" = check ] || profiles=(nocheck)
+else
+  options+=(-b -a"$arch")
+  profiles=(cross nocheck)
+fi
+if [ ${#profiles[@]} -gt 0 ]; then
+  options+=(-P"$(IFS=,; echo "${profiles[*]}")")
+fi
+
+step "build dependencies"
+if ! (cd "$tree" && dpkg-checkbuilddeps "${options[@]:2}" >/dev/null 2>&1); then
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+  (cd "$tree" && as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+    build-dep -y -qq --no-install-recommends --no-remove "${options[@]:2}" ./ >/dev/null)
+fi
+
+step "dpkg-buildpackage ${options[*]}"
+# The compiler's cache serves it through ccache's folder of compiler names, in the presets' cache
+# folder. The package's one time is the date of debian/changelog's entry, which dpkg-buildpackage
+# takes as SOURCE_DATE_EPOCH when none is set.
+log=$dir/dpkg-buildpackage.log
+if ! (cd "$tree" && env -u SOURCE_DATE_EPOCH PATH=/usr/lib/ccache:$PATH \
+  CCACHE_DIR="$(preset_value release CCACHE_DIR)" CCACHE_BASEDIR="$tree" CCACHE_NOHASHDIR=true \
+  dpkg-buildpackage --jobs-try="$(nproc)" "${options[@]}") >"$log" 2>&1; then
+  tail -n 60 "$log" >&2
+  die "dpkg-buildpackage failed; all of its output is in $log"
+fi
+[ -f "$deb" ] || die "dpkg-buildpackage made no $(basename "$deb")"
+if [ "$arch" = "$native" ] && [ "$action" = check ]; then
+  grep -E '^[0-9]+% tests passed' "$log" || die "dh_auto_test ran no unit tests"
+fi
+
+step "lintian"
+# On the packages themselves: the .changes that dpkg-buildpackage writes beside them repeats the
+# maintainer's empty address, which only the packages can override. (--show-overrides would make
+# lintian 2.116 fail on the overridden tags too.)
+packages=("$deb")
+[ "$arch" != "$native" ] || packages+=("$dir/zvezdolov_$version.dsc")
+lintian --pedantic --display-info --fail-on=error,warning,info,pedantic \
+  "${packages[@]}" || die "lintian found what debian/ neither mends nor overrides"
+echo "$digest" >"$dir/tree.sha256"
+[ "$action" = check ] || exit 0
+
+if [ "$arch" != "$native" ]; then
+  step "debian/tests on the unpacked package, under qemu"
+  unpacked=$dir/unpacked
+  dpkg-deb -x "$deb" "$unpacked"
+  qemu=$(command -v qemu-aarch64-static)
+  file -b "$unpacked/usr/games/zvezdolov" |
+    grep -q "ARM aarch64.*interpreter /lib/ld-linux-aarch64.so.1.*, stripped" ||
+    die "the game is no stripped arm64 executable: $(file -b "$unpacked/usr/games/zvezdolov")"
+  for test in installed first-start round; do
+    (cd "$tree" && ZVEZDOLOV_ROOT=$unpacked ZVEZDOLOV_LAUNCHER=$qemu ZVEZDOLOV_DEB=$deb \
+      AUTOPKGTEST_TMP=$(mktemp -d) "debian/tests/$test") || die "debian/tests/$test failed"
+  done
+  exit 0
+fi
+
+step "autopkgtest, on this machine"
+state=$(dpkg-query -W -f='${db:Status-Status}' zvezdolov 2>/dev/null || true)
+if [ -n "$state" ] && [ "$state" != not-installed ]; then
+  # Someone's own copy: a test must not take it away. CI starts from a machine without one.
+  [ "${CI:-}" != true ] || die "a zvezdolov package is already here ($state)"
+  echo "a zvezdolov package is already here ($state): autopkgtest would take it away; not run"
+  exit 0
+fi
+as_root autopkgtest --output-dir "$dir/autopkgtest" "$deb" "$tree" -- null ||
+  die "autopkgtest failed; its output is in $dir/autopkgtest"
