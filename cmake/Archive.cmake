@@ -35,3 +35,12 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_archive.cmak
 set(CPACK_ZVEZDOLOV_SOURCE_DATE_EPOCH ${ZVEZDOLOV_SOURCE_DATE_EPOCH})
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
+
+# What the archive needs built, without the tests: a release makes it with
+#   cmake --build --preset NAME --target zvezdolov_archive && cpack --preset NAME
+add_custom_target(zvezdolov_archive)
+if(ZVEZDOLOV_PLATFORM STREQUAL "web")
+  add_dependencies(zvezdolov_archive zvezdolov_worker)
+else()
+  add_dependencies(zvezdolov_archive zvezdolov)
+endif()

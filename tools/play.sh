@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it; arguments go to the game.
+# Installs what is missing, builds the game (the release preset) and starts it; arguments go to
+# the game.
 source "$(dirname "$0")/lib/strict.sh"
-source "$root/tools/lib/deps.sh"
-install_missing "${ZVEZDOLOV_PACKAGES[@]}"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build" --target zvezdolov -j"$(nproc)" >/dev/null
-exec "$root/build/zvezdolov" "$@"
+bash "$root/tools/setup.sh" native >&2
+cd "$root"
+cmake --preset release >/dev/null
+cmake --build --preset release --target zvezdolov >/dev/null
+exec "$root/build/release/zvezdolov" "$@"

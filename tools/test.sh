@@ -1,22 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test: a release build, the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and again in a build that uses only the
-# portable POSIX calls, as a system without Linux's own would.
+# Installs what is missing, then builds and runs every test of the game on this machine, with
+# the presets' workflows: a release build, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and again in a build that uses only the portable POSIX calls, as a
+# system without Linux's own would. (The other systems' builds: docs/development.md.)
 source "$(dirname "$0")/lib/strict.sh"
-source "$root/tools/lib/deps.sh"
-source "$root/tools/lib/cache.sh"
-install_missing "${ZVEZDOLOV_PACKAGES[@]}"
-jobs=$(nproc)
-
-run_suite() {
-  local dir=$1
-  shift
-  step "$(basename "$dir")"
-  cmake -S "$root" -B "$dir" "${CCACHE_ARGS[@]}" "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
-}
-
-run_suite "$root/build" -DCMAKE_BUILD_TYPE=Release
-run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DZVEZDOLOV_SANITIZE=ON
-run_suite "$root/build-portable" -DCMAKE_BUILD_TYPE=Release -DZVEZDOLOV_PORTABLE_POSIX=ON
+bash "$root/tools/setup.sh" native
+cd "$root"
+for preset in release sanitize portable; do
+  step "$preset"
+  cmake --workflow --preset "$preset"
+done

@@ -1,6 +1,7 @@
 # Sourced by tools/release.sh and tools/reproducible.sh: what a release is made of, and how a
-# clone makes each part with the scripts' pack actions, which build and pack without running the
-# test suites. The scripts' own output goes to the error stream.
+# clone makes each part without running the tests: the archives with their preset's build and
+# package steps, the Debian packages with tools/deb.sh. The scripts' own output goes to the error
+# stream. Expects $root, the clone.
 #   release_artefacts          the names, in the order a release makes them
 #   make_artefact CLONE NAME   makes NAME in CLONE and sets `made` to the paths of its files
 release_artefacts=(deb-amd64 deb-arm64 linux-x86_64 linux-arm64 windows macos web)
@@ -11,65 +12,38 @@ make_artefact() {
   [ -n "$version" ] || die "$clone/CMakeLists.txt names no version"
   made=()
   case $name in
-    deb-amd64 | deb-arm64) make_deb "$clone" "${name#deb-}" "$version" ;;
-    linux-x86_64)
-      pack_with "$clone" linux.sh
-      made_file "$clone/build-static/zvezdolov-$version-linux-x86_64.tar.gz"
+    deb-amd64 | deb-arm64)
+      bash "$clone/tools/deb.sh" pack "${name#deb-}" >&2
+      made_file "$clone/build/deb/${name#deb-}/zvezdolov_${version}_${name#deb-}.deb"
       ;;
-    linux-arm64)
-      pack_with "$clone" arm64.sh
-      made_file "$clone/build-arm64/static/zvezdolov-$version-linux-arm64.tar.gz"
-      ;;
-    windows)
-      pack_with "$clone" windows.sh
-      made_file "$clone/build-win/zvezdolov-$version-windows-x86_64.zip"
-      ;;
+    linux-x86_64) pack_preset "$clone" static "zvezdolov-$version-linux-x86_64.tar.gz" ;;
+    linux-arm64) pack_preset "$clone" arm64 "zvezdolov-$version-linux-arm64.tar.gz" ;;
+    windows) pack_preset "$clone" windows "zvezdolov-$version-windows-x86_64.zip" ;;
     macos)
-      pack_with "$clone" macos.sh
-      made_file "$clone/build-macos/zvezdolov-$version-macos-arm64.tar.gz"
-      made_file "$clone/build-macos/zvezdolov-$version-macos-x86_64.tar.gz"
+      pack_preset "$clone" macos-arm64 "zvezdolov-$version-macos-arm64.tar.gz"
+      pack_preset "$clone" macos-x86_64 "zvezdolov-$version-macos-x86_64.tar.gz"
       ;;
-    web)
-      pack_with "$clone" web.sh
-      made_file "$clone/build-web/zvezdolov-$version-web.zip"
-      ;;
+    web) pack_preset "$clone" web "zvezdolov-$version-web.zip" ;;
     *) die "no artefact is called $name; there are ${release_artefacts[*]}" ;;
   esac
 }
 
-# The Debian packages: the one place that says how a release makes them. dpkg-buildpackage makes
-# them from debian/ (tools/lib/deb.sh), amd64's here as tools/package.sh does but without the unit
-# tests, and arm64's, by Debian's cross build, in the pack action of tools/arm64.sh. Their time is
-# the one dpkg-buildpackage takes, the date of debian/changelog's entry.
-#   make_deb CLONE ARCH VERSION
-make_deb() {
-  local clone=$1 arch=$2 version=$3
-  case $arch in
-    amd64)
-      (
-        root=$clone
-        source "$clone/tools/lib/deps.sh"
-        source "$clone/tools/lib/cache.sh"
-        source "$clone/tools/lib/deb.sh"
-        install_missing "${DEB_TOOLS[@]}"
-        build_deb "$clone/build-package/deb" amd64 nocheck >/dev/null
-      ) >&2
-      made_file "$clone/build-package/deb/zvezdolov_${version}_amd64.deb"
-      ;;
-    arm64)
-      pack_with "$clone" arm64.sh
-      made_file "$clone/build-arm64/deb/zvezdolov_${version}_arm64.deb"
-      ;;
+# Makes the archive FILE with the preset PRESET in CLONE: configure, build what the archive
+# holds, package.
+pack_preset() {
+  local clone=$1 preset=$2 file=$3 target=$preset
+  case $preset in
+    macos-*) target=macos ;;
+    static) target=native ;;
   esac
-}
-
-# Runs the pack action of SCRIPT (in tools/) of CLONE, once however many artefacts it makes.
-declare -A packed_with=()
-pack_with() {
-  local clone=$1 script=$2
-  [ -z "${packed_with[$clone/$script]:-}" ] || return 0
-  bash "$clone/tools/$script" pack >&2
-  packed_with[$clone/$script]=1
+  bash "$clone/tools/setup.sh" "$target" >&2
+  (
+    cd "$clone"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --target zvezdolov_archive >/dev/null
+    cpack --preset "$preset" >/dev/null
+  ) >&2
+  made_file "$clone/build/packages/$file"
 }
 
 # Adds FILE, which must be there, to `made`.
