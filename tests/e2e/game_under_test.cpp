@@ -19,11 +19,17 @@ std::string required(const char* name) {
 GameUnderTest from_environment() {
   const std::optional<std::string> game = get_environment("ZVEZDOLOV_E2E_GAME");
   if (!game || game->empty()) {
-    return {ZVEZDOLOV_BINARY, {}, ZVEZDOLOV_BUILD_DIR, ZVEZDOLOV_INSTALL_BINDIR,
+    return {ZVEZDOLOV_BINARY,
+            {},
+            ZVEZDOLOV_BUILD_DIR,
+            ZVEZDOLOV_INSTALL_BINDIR,
             ZVEZDOLOV_INSTALL_DATADIR};
   }
-  GameUnderTest under_test{*game, {}, required("ZVEZDOLOV_E2E_BUILD"),
-                           required("ZVEZDOLOV_E2E_BINDIR"), required("ZVEZDOLOV_E2E_DATADIR")};
+  GameUnderTest under_test{*game,
+                           {},
+                           required("ZVEZDOLOV_E2E_BUILD"),
+                           required("ZVEZDOLOV_E2E_BINDIR"),
+                           required("ZVEZDOLOV_E2E_DATADIR")};
   if (std::string launcher = required("ZVEZDOLOV_E2E_LAUNCHER"); !launcher.empty()) {
     under_test.launcher.push_back(std::move(launcher));
   }

@@ -21,7 +21,8 @@ class Installed : public ::testing::Test {
     const std::string command = "cmake --install \"" + game.build_dir.string() + "\" --prefix \"" +
                                 prefix_.path().string() + "\" >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    installed_settings_ = (prefix_.path() / game.install_datadir / "settings.json").lexically_normal();
+    installed_settings_ =
+        (prefix_.path() / game.install_datadir / "settings.json").lexically_normal();
     ASSERT_TRUE(std::filesystem::exists(installed_settings_));
     user_settings_ = home_.path() / "config" / "zvezdolov" / "settings.json";
     portable_ = (prefix_.path() / game.install_bindir).lexically_normal() ==
