@@ -47,24 +47,28 @@ rm -rf "$dir"
 mkdir -p "$tree"
 printf '%s\0' "${files[@]}" | tar -C "$root" --null -T - -cf - | tar -xf - -C "$tree"
 
-options=(-us -uc)
+# The build's architecture and profiles, as dpkg-buildpackage and apt-get build-dep take them.
+build=()
 profiles=()
 if [ "$arch" = "$native" ]; then
-  # The source package and the binary one together, so that lintian sees both.
   [ "$action" = check ] || profiles=(nocheck)
 else
-  options+=(-b -a"$arch")
+  build=(-a"$arch")
   profiles=(cross nocheck)
 fi
 if [ ${#profiles[@]} -gt 0 ]; then
-  options+=(-P"$(IFS=,; echo "${profiles[*]}")")
+  build+=(-P"$(IFS=,; echo "${profiles[*]}")")
 fi
+options=(-us -uc "${build[@]}")
+# The source package and the binary one together, so that lintian sees both; a cross build makes
+# only the binary one.
+[ "$arch" = "$native" ] || options+=(-b)
 
 step "build dependencies"
-if ! (cd "$tree" && dpkg-checkbuilddeps "${options[@]:2}" >/dev/null 2>&1); then
+if ! (cd "$tree" && dpkg-checkbuilddeps "${build[@]}" >/dev/null 2>&1); then
   as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
   (cd "$tree" && as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-    build-dep -y -qq --no-install-recommends --no-remove "${options[@]:2}" ./ >/dev/null)
+    build-dep -y -qq --no-install-recommends --no-remove "${build[@]}" ./ >/dev/null)
 fi
 
 step "dpkg-buildpackage ${options[*]}"
