@@ -42,6 +42,20 @@ class Installed : public ::testing::Test {
     return launch;
   }
 
+  /// From the rules, the menu's colour switch turned off, which the game saves at once; then
+  /// Ctrl+C.
+  static void switch_colours_off(PtySession& game) {
+    ASSERT_TRUE(game.send("s\n"));
+    ASSERT_TRUE(game.wait_for(MENU_QUESTION, START));
+    ASSERT_TRUE(game.send("4\n"));
+    ASSERT_TRUE(game.wait_for(PAGE_QUESTION, START));
+    ASSERT_TRUE(game.send("2\n"));
+    ASSERT_TRUE(game.wait_for(SAVED, START));
+    ASSERT_TRUE(game.send(std::string(CTRL_C)));
+    EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0));
+    EXPECT_EQ(game.errors(), "");
+  }
+
   DataDir prefix_;
   DataDir home_;
   std::filesystem::path installed_settings_;
@@ -71,15 +85,7 @@ TEST_F(Installed, EachPlayerGetsTheirOwnSettings) {
     PtySession game(installed_game());
     ASSERT_TRUE(game.wait_for(RULES_QUESTION, START)) << game.output() << game.errors();
     EXPECT_EQ(read_file(user_settings_), shipped) << "the first start copies the installed file";
-    ASSERT_TRUE(game.send("s\n"));
-    ASSERT_TRUE(game.wait_for(MENU_QUESTION, START));
-    ASSERT_TRUE(game.send("4\n"));
-    ASSERT_TRUE(game.wait_for(PAGE_QUESTION, START));
-    ASSERT_TRUE(game.send("2\n"));
-    ASSERT_TRUE(game.wait_for(SAVED, START));
-    ASSERT_TRUE(game.send(std::string(CTRL_C)));
-    EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0));
-    EXPECT_EQ(game.errors(), "");
+    ASSERT_NO_FATAL_FAILURE(switch_colours_off(game));
   }
   EXPECT_NE(read_file(user_settings_).find("\"color\": false"), std::string::npos);
   EXPECT_EQ(read_file(installed_settings_), shipped) << "the installed file is never written";
@@ -124,15 +130,7 @@ TEST_F(Installed, APortableCopyKeepsItsSettingsBesideItself) {
   std::ofstream(home_.path() / "config" / "zvezdolov") << "not a folder";
   PtySession game(installed_game());
   ASSERT_TRUE(game.wait_for(RULES_QUESTION, START)) << game.output() << game.errors();
-  ASSERT_TRUE(game.send("s\n"));
-  ASSERT_TRUE(game.wait_for(MENU_QUESTION, START));
-  ASSERT_TRUE(game.send("4\n"));
-  ASSERT_TRUE(game.wait_for(PAGE_QUESTION, START));
-  ASSERT_TRUE(game.send("2\n"));
-  ASSERT_TRUE(game.wait_for(SAVED, START));
-  ASSERT_TRUE(game.send(std::string(CTRL_C)));
-  EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0));
-  EXPECT_EQ(game.errors(), "");
+  ASSERT_NO_FATAL_FAILURE(switch_colours_off(game));
   EXPECT_NE(read_file(installed_settings_), shipped) << "the menu writes the copy's own file";
   EXPECT_NE(read_file(installed_settings_).find("\"color\": false"), std::string::npos);
 }
