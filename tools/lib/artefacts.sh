@@ -31,7 +31,7 @@ make_artefact() {
 # Makes the archive FILE with the preset PRESET in CLONE: configure, build what the archive
 # holds, package.
 pack_preset() {
-  local clone=$1 preset=$2 file=$3 target=$preset
+  local clone=$1 preset=$2 file=$3 target=$2
   case $preset in
     macos-*) target=macos ;;
     static) target=native ;;
