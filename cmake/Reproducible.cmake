@@ -34,6 +34,9 @@ endif()
 # need (ZVEZDOLOV_LINK_ENVIRONMENT).
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env
   SOURCE_DATE_EPOCH=${ZVEZDOLOV_SOURCE_DATE_EPOCH} ${ZVEZDOLOV_LINK_ENVIRONMENT})
+# Installs take it too: strip writes it into a Windows executable's header, as the linker did,
+# when CPack strips the archive's copy.
+install(CODE "set(ENV{SOURCE_DATE_EPOCH} ${ZVEZDOLOV_SOURCE_DATE_EPOCH})")
 # A build folder reused for a later commit would keep the earlier commit's time where no object
 # changed, so the game relinks whenever the time does: the stamp below is rewritten only then.
 set(ZVEZDOLOV_SOURCE_DATE_STAMP ${PROJECT_BINARY_DIR}/source_date_epoch.txt)

@@ -73,11 +73,14 @@ fi
 
 step "dpkg-buildpackage ${options[*]}"
 # The compiler's cache serves it through ccache's folder of compiler names, in the presets' cache
-# folder. The package's one time is the date of debian/changelog's entry, which dpkg-buildpackage
-# takes as SOURCE_DATE_EPOCH when none is set.
+# folder, without a base folder: ccache would then hand the compiler paths relative to it, which
+# the debug information keeps, and a package built through the cache would differ from one built
+# without (Debian's own path maps make the absolute ones the same everywhere). The package's one
+# time is the date of debian/changelog's entry, which dpkg-buildpackage takes as
+# SOURCE_DATE_EPOCH when none is set.
 log=$dir/dpkg-buildpackage.log
-if ! (cd "$tree" && env -u SOURCE_DATE_EPOCH PATH=/usr/lib/ccache:$PATH \
-  CCACHE_DIR="$(preset_value release CCACHE_DIR)" CCACHE_BASEDIR="$tree" CCACHE_NOHASHDIR=true \
+if ! (cd "$tree" && env -u SOURCE_DATE_EPOCH -u CCACHE_BASEDIR PATH=/usr/lib/ccache:$PATH \
+  CCACHE_DIR="$(preset_value release CCACHE_DIR)" \
   dpkg-buildpackage --jobs-try="$(nproc)" "${options[@]}") >"$log" 2>&1; then
   tail -n 60 "$log" >&2
   die "dpkg-buildpackage failed; all of its output is in $log"
