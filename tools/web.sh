@@ -79,8 +79,8 @@ PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH='' quietly emcmake cmake
   -DCMAKE_FIND_ROOT_PATH="$prefix" -DZVEZDOLOV_NODE_MODULES="$npm_dir/node_modules"
 cmake --build "$build" -j"$jobs"
 site=$build/site
-for file in index.html page.js zvezdolov.js zvezdolov.wasm settings.json readme.txt \
-  xterm/xterm.mjs xterm/xterm.css manifest.webmanifest service-worker.js icons/icon-512.png; do
+for file in index.html start.js page.js page.css zvezdolov.wasm settings.json readme.txt \
+  manifest.webmanifest service-worker.js icons/icon-512.png; do
   [ -f "$site/$file" ] || die "the site has no $file"
 done
 echo "site: $(check_notices "$site" nlohmann-json utf8proc emscripten xterm xterm-fit xterm-unicode11)"
@@ -98,8 +98,8 @@ if [ "$action" = all ] || [ "$action" = pack ]; then
   name=zvezdolov-$(project_version "$build")-web
   zip=$(pack_folder zip "$name" "$build" "$site"/*)
   listing=$(cmake -E tar tf "$zip")
-  for file in index.html zvezdolov.js zvezdolov.wasm settings.json readme.txt xterm/xterm.mjs \
-    service-worker.js LICENSE.txt NOTICES.txt; do
+  for file in index.html page.js zvezdolov.wasm settings.json readme.txt service-worker.js \
+    LICENSE.txt NOTICES.txt; do
     grep -qx "$name/$file" <<<"$listing" || die "$file is missing from $name.zip"
   done
   echo "$name.zip: the site in one folder"

@@ -1,12 +1,15 @@
 // The page around the game: puts together the terminal (terminal.js), the game's runs (runs.js,
 // through the boundary in game.js), the settings kept in the browser (storage.js), the flags
-// from the address (address.js), the key bar for touch screens (keybar.js) and the copy of the
-// site kept for playing offline (offline.js).
+// from the address (address.js), the key bar for touch screens (keybar.js), the screen reader
+// mode (screen_reader.js), the copy of the site kept for playing offline (offline.js), and what
+// the tests and the benchmark read (hooks.js).
 import { argumentsFromAddress } from './address.js';
 import { instantiate } from './game.js';
+import { readout } from './hooks.js';
 import { connectKeyBar } from './keybar.js';
 import { keepOffline } from './offline.js';
 import { Runs } from './runs.js';
+import { ScreenReader } from './screen_reader.js';
 import { FileStorage } from './storage.js';
 import { makeTerminal } from './terminal.js';
 
@@ -21,7 +24,7 @@ async function bytesOf(fetched) {
 }
 
 function main() {
-  // Both on their way since the page began (index.html); the game is compiled once, and each run
+  // Both on their way since the page began (start.js); the game is compiled once, and each run
   // instantiates it afresh.
   const compiled = window.zvezdolovStart.game;
   const shipped = bytesOf(window.zvezdolovStart.settings);
@@ -40,19 +43,16 @@ function main() {
     notice.hidden = false;
   }
 
-  /** What the tests and the benchmark read: the terminal, and what the game does. */
-  const readout = {
-    terminal: makeTerminal(document.getElementById('terminal')),
-    runs: 0,
-    state: 'loading',  // then 'starting', 'playing', and 'ended', 'broken settings' or 'failed'
-    waiting: false,  // the game waits for a line
-  };
-  window.zvezdolov = readout;
+  const terminal = makeTerminal(document.getElementById('terminal'));
+  readout.terminal = terminal;
+  const reader = new ScreenReader({ toggle: document.getElementById('reader'),
+    region: document.getElementById('said'), storage });
+  terminal.loadAddon(reader);
 
-  const runs = new Runs({ terminal: readout.terminal, storage, readout, compiled, first, shipped,
+  const runs = new Runs({ terminal, storage, reader, readout, compiled, first, shipped,
     args: argumentsFromAddress(location.search) });
-  readout.terminal.onData((text) => runs.typed(text));
-  connectKeyBar(document.getElementById('keys'), readout.terminal);
+  terminal.onData((text) => runs.typed(text));
+  connectKeyBar(document.getElementById('keys'), terminal);
   runs.start();
   // Once the game and the settings have come from the network, whether or not they could be used.
   // A browser that keeps no data for the site keeps no copy of it either; Firefox would report

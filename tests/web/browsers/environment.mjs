@@ -17,3 +17,8 @@ const require = createRequire(join(setting('ZVEZDOLOV_NODE_MODULES'), 'resolve-f
 export function npmModule(name) {
   return require(name);
 }
+
+/** Where a file of an npm package is, in the page's npm folder. */
+export function npmPath(name) {
+  return require.resolve(name);
+}
