@@ -4,6 +4,7 @@
 // mode (screen_reader.js), the copy of the site kept for playing offline (offline.js), and what
 // the tests and the benchmark read (hooks.js).
 import { argumentsFromAddress } from './address.js';
+import { FirstScreen } from './first_screen.js';
 import { instantiate } from './game.js';
 import { readout } from './hooks.js';
 import { connectKeyBar } from './keybar.js';
@@ -45,6 +46,7 @@ function main() {
 
   const terminal = makeTerminal(document.getElementById('terminal'));
   readout.terminal = terminal;
+  terminal.loadAddon(new FirstScreen(document.getElementById('first-screen')));
   const reader = new ScreenReader({ toggle: document.getElementById('reader'),
     region: document.getElementById('said'), storage });
   terminal.loadAddon(reader);

@@ -8,6 +8,7 @@
 set(PAGE_MODULES
   page.js
   address.js
+  first_screen.js
   fit.js
   game.js
   hooks.js
