@@ -59,6 +59,14 @@ async function openTraced(browser, site, query, settings) {
   return { context, game };
 }
 
+/** When the page reached each step of its start (hooks.js), with its first write and the
+ * banner's first frame. */
+async function steps(game) {
+  const writes = await trace(game);
+  return { ...await game.evaluate(() => zvezdolov.steps), 'first write': writes[0][0],
+    banner: bannerTime(writes) };
+}
+
 /** The time of the banner's first frame in a trace: the screen is cleared first, the bar of the
  * banner follows. */
 function bannerTime(writes) {
@@ -68,11 +76,12 @@ function bannerTime(writes) {
 
 /** A first visit, in a fresh context: nothing cached, no service worker. Milliseconds from the
  * navigation to the banner's first frame, or with `-f` to the rules prompt. */
-async function firstVisit(browser, site, query) {
+async function firstVisit(browser, site, query, into = null) {
   const { context, game } = await openTraced(browser, site, query);
   try {
     if (query === '') {
       await bannerShown(game);
+      into?.push(await steps(game));
       return bannerTime(await trace(game));
     }
     await game.shows(RULES_QUESTION);
@@ -95,13 +104,14 @@ async function keptSite(browser, site) {
 }
 
 /** A repeat visit in `context`, served by the service worker: milliseconds to the banner. */
-async function repeatVisit(context, site) {
+async function repeatVisit(context, site, into = null) {
   const game = await WebGame.open(context, site.base);
   try {
     await bannerShown(game);
     if (!(await game.evaluate(() => navigator.serviceWorker.controller !== null))) {
       throw new Error('a repeat visit was not served by the service worker');
     }
+    into?.push(await steps(game));
     return bannerTime(await trace(game));
   } finally {
     await game.close();
@@ -150,14 +160,16 @@ async function timeStarts(browser, site) {
   const floor = await serveBareTerminal();
   const kept = await keptSite(browser, site);
   const times = { floor: [], banner: [], rules: [], repeat: [] };
+  const stepsOf = { first: [], repeat: [] };
   try {
     // The first round starts the browser's network service and caches; it is not timed.
     for (let load = -1; load < loads; ++load) {
+      const counted = load >= 0;
       const round = {
         floor: await bareTerminal(browser, floor),
-        banner: await firstVisit(browser, site, ''),
+        banner: await firstVisit(browser, site, '', counted ? stepsOf.first : null),
         rules: await firstVisit(browser, site, '?-f'),
-        repeat: await repeatVisit(kept, site),
+        repeat: await repeatVisit(kept, site, counted ? stepsOf.repeat : null),
       };
       if (load >= 0) {
         for (const [kind, time] of Object.entries(round)) {
@@ -169,8 +181,12 @@ async function timeStarts(browser, site) {
     await kept.close();
     floor.cleanup();
   }
-  return Object.fromEntries(Object.entries(times).map(([kind, values]) =>
+  const result = Object.fromEntries(Object.entries(times).map(([kind, values]) =>
     [kind, summarise(values)]));
+  result.steps = Object.fromEntries(Object.entries(stepsOf).map(([kind, visits]) =>
+    [kind, Object.fromEntries(Object.keys(visits[0]).map((name) =>
+      [name, summarise(visits.map((visit) => visit[name])).median]))]));
+  return result;
 }
 
 /** The site's files with their gzip sizes, in groups. */
@@ -203,6 +219,11 @@ async function oversleeps(browser, site, level, pause) {
     '"simple": {"cup": "U", "star": "*"}}}';
   const { context, game } = await openTraced(browser, site, '', settings);
   const found = [];
+  await game.evaluate(() => {
+    navigator.serviceWorker?.addEventListener('controllerchange', () => {
+      zvezdolov.steps['worker in charge'] = performance.now();
+    });
+  });
   await game.answer(RULES_QUESTION, '');
   for (let round = 0; round < rounds; ++round) {
     const from = (await trace(game)).length;
@@ -213,14 +234,15 @@ async function oversleeps(browser, site, level, pause) {
     frames.forEach((time, at) => {
       const expected = 1000 * (at === 0 ? 1.5 : at === 1 ? 0.5 : pause);
       const next = at + 1 < frames.length ? frames[at + 1] : asked;
-      found.push(next - time - expected);
+      found.push({ late: next - time - expected, at: next, level, round, frame: at + 1 });
     });
     await game.type('1\r');
     await game.shows(CONTINUE);
     await game.type(round + 1 < rounds ? '\r' : 'н\r');
   }
+  const { steps: marks } = await game.evaluate(() => ({ steps: zvezdolov.steps }));
   await context.close();
-  return found;
+  return found.map((frame) => ({ ...frame, marks }));
 }
 
 /** The share of the page's main thread that is busy while the game waits at a prompt, from
@@ -252,9 +274,12 @@ try {
   const { floor: bare, repeat } = times;
   const sizes = transferSizes();
   const total = sizes.game + sizes.terminal + sizes.page;
-  const slept = [...await oversleeps(browser, site, 'super-hard', 0.025),
+  const frames = [...await oversleeps(browser, site, 'super-hard', 0.025),
     ...await oversleeps(browser, site, 'normal', 0.1)];
+  const slept = frames.map(({ late }) => late);
   const oversleep = summarise(slept);
+  // The latest frame, beside what the page was doing then.
+  const latest = frames.reduce((a, b) => (b.late > a.late ? b : a));
   const cpu = await idleCpu(browser, site);
 
   const span = (s) => `${ms(s.median)}; ${ms(s.low)} .. ${ms(s.high)}`;
@@ -288,6 +313,15 @@ try {
   for (const [figure, value, target, ok] of rows) {
     console.log(`${figure.padEnd(width)}${value.padEnd(34)}${target.padEnd(26)}` +
       `${target ? (ok ? 'yes' : 'NO') : ''}`);
+  }
+  console.log(`the latest frame: ${ms(latest.late)} late, at ${ms(latest.at)} since the ` +
+    `navigation, ${latest.level} round ${latest.round + 1} frame ${latest.frame}; the page's ` +
+    `steps then: ${Object.entries(latest.marks).map(([name, time]) => `${name} ${time.toFixed(0)}`)
+      .join(', ')}`);
+  console.log('steps of a start, medians in ms since the navigation:');
+  for (const [kind, named] of Object.entries(times.steps)) {
+    console.log(`  ${kind.padEnd(7)} ${Object.entries(named).sort(([, a], [, b]) => a - b)
+      .map(([name, time]) => `${name} ${time.toFixed(0)}`).join(', ')}`);
   }
   const targets = rows.filter(([, , target]) => target);
   const met = targets.filter(([, , , ok]) => ok).length;

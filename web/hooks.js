@@ -14,6 +14,10 @@
 //   waiting    whether the game waits for a line
 //   trace      with `trace` asked for: [time since the navigation, bytes] of each write
 //   said       each text handed to the screen reader, [time, text], whether or not it is on
+//   steps      when the page reached each step of its start, in ms since the navigation:
+//              script (the page's script runs), terminal (made), compiled (the game),
+//              instance (the first run's), run (main called), worker asked for (the service
+//              worker registered); the first write is trace's first
 //   screens    after watchScreens(): the rows of the screen after each write xterm.js parses
 //   watchScreens()  starts keeping `screens`
 
@@ -29,6 +33,7 @@ export const readout = {
   waiting: false,
   trace: asked.trace ? [] : null,
   said: [],
+  steps: {},
   screens: null,
   watchScreens() {
     readout.screens = [];
@@ -48,6 +53,11 @@ globalThis.zvezdolov = readout;
 /** A write of the game, kept when a trace was asked for. */
 export function traceWrite(bytes) {
   readout.trace?.push([performance.now(), bytes]);
+}
+
+/** The page has reached a step of its start. */
+export function step(name) {
+  readout.steps[name] ??= performance.now();
 }
 
 /** A text for the screen reader. */

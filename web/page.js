@@ -6,7 +6,7 @@
 import { argumentsFromAddress } from './address.js';
 import { FirstScreen } from './first_screen.js';
 import { instantiate } from './game.js';
-import { readout } from './hooks.js';
+import { readout, step } from './hooks.js';
 import { connectKeyBar } from './keybar.js';
 import { keepOffline } from './offline.js';
 import { Runs } from './runs.js';
@@ -24,17 +24,29 @@ async function bytesOf(fetched) {
   return new Uint8Array(await response.arrayBuffer());
 }
 
+/** Settles once the browser has nothing more pressing to do, or after a second at most. */
+function idle() {
+  return new Promise((resolve) => {
+    if (window.requestIdleCallback) {
+      requestIdleCallback(() => resolve(), { timeout: 1000 });
+    } else {
+      setTimeout(resolve, 200);
+    }
+  });
+}
+
 function main() {
+  step('script');
   // Both on their way since the page began (start.js); the game is compiled once, and each run
   // instantiates it afresh.
   const compiled = window.zvezdolovStart.game;
   const shipped = bytesOf(window.zvezdolovStart.settings);
   // Their failures are reported where they are awaited, not when nobody has asked yet.
-  compiled.catch(() => {});
+  compiled.then(() => step('compiled'), () => {});
   shipped.catch(() => {});
   // The first run's instance, made as soon as the game is compiled and this start is over.
   const first = instantiate(compiled);
-  first.catch(() => {});
+  first.then(() => step('instance'), () => {});
 
   // The notice first, so that the terminal is fitted to the room it leaves.
   const storage = new FileStorage(window);
@@ -46,6 +58,7 @@ function main() {
 
   const terminal = makeTerminal(document.getElementById('terminal'));
   readout.terminal = terminal;
+  step('terminal');
   terminal.loadAddon(new FirstScreen(document.getElementById('first-screen')));
   const reader = new ScreenReader({ toggle: document.getElementById('reader'),
     region: document.getElementById('said'), storage });
@@ -56,11 +69,18 @@ function main() {
   terminal.onData((text) => runs.typed(text));
   connectKeyBar(document.getElementById('keys'), terminal);
   runs.start();
-  // Once the game and the settings have come from the network, whether or not they could be used.
-  // A browser that keeps no data for the site keeps no copy of it either; Firefox would report
-  // the refused worker as an error on the page.
+  // Once the game and the settings have come from the network, whether or not they could be used,
+  // and the game has drawn its first frame: the worker's copy of the site would otherwise take
+  // the network and the processor from the start. A browser that keeps no data for the site
+  // keeps no copy of it either; Firefox would report the refused worker as an error on the page.
   if (storage.kept) {
-    keepOffline(Promise.allSettled([first, shipped]));
+    const drawn = new Promise((resolve) => {
+      const once = terminal.onWriteParsed(() => {
+        once.dispose();
+        resolve();
+      });
+    });
+    keepOffline(Promise.allSettled([first, shipped, drawn]).then(idle));
   }
 }
 

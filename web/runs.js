@@ -2,6 +2,7 @@
 // the program again would be, with the player's settings from the browser's storage; keys go to
 // the run in progress, and once it has ended Enter starts the next.
 import { GamePage, instantiate } from './game.js';
+import { step } from './hooks.js';
 
 const SETTINGS = 'settings.json';
 
@@ -77,6 +78,7 @@ export class Runs {
     this.game = game;
     readout.runs += 1;
     readout.state = 'playing';
+    step('run');
     const running = game.run(this.page, ['zvezdolov', ...this.args]);
     if (this.pendingKeys) {
       const keys = this.pendingKeys;
