@@ -184,8 +184,9 @@ async function timeStarts(browser, site) {
   const result = Object.fromEntries(Object.entries(times).map(([kind, values]) =>
     [kind, summarise(values)]));
   result.steps = Object.fromEntries(Object.entries(stepsOf).map(([kind, visits]) =>
-    [kind, Object.fromEntries(Object.keys(visits[0]).map((name) =>
-      [name, summarise(visits.map((visit) => visit[name])).median]))]));
+    [kind, Object.fromEntries([...new Set(visits.flatMap(Object.keys))].map((name) => [name,
+      summarise(visits.map((visit) => visit[name]).filter((time) => time !== undefined))
+        .median]))]));
   return result;
 }
 
@@ -230,11 +231,16 @@ async function oversleeps(browser, site, level, pause) {
     await game.shows(QUESTION, 30000);
     const writes = (await trace(game)).slice(from);
     const frames = writes.filter(([, text]) => /^\r *[U*]/.test(text)).map(([time]) => time);
+    const wakes = await game.evaluate(() => zvezdolov.wakes);
     const asked = writes.find(([, text]) => text.includes(QUESTION))[0];
     frames.forEach((time, at) => {
       const expected = 1000 * (at === 0 ? 1.5 : at === 1 ? 0.5 : pause);
       const next = at + 1 < frames.length ? frames[at + 1] : asked;
-      found.push({ late: next - time - expected, at: next, level, round, frame: at + 1 });
+      // The wake of the pause before `next`: the last one delivered before it.
+      const wake = wakes.filter(([, , delivered]) => delivered <= next).at(-1);
+      found.push({ late: next - time - expected, at: next, level, round, frame: at + 1,
+        of: frames.length, wake: wake && { timer: wake[1] - wake[0], message: wake[2] - wake[1],
+          game: next - wake[2] } });
     });
     await game.type('1\r');
     await game.shows(CONTINUE);
@@ -278,8 +284,8 @@ try {
     ...await oversleeps(browser, site, 'normal', 0.1)];
   const slept = frames.map(({ late }) => late);
   const oversleep = summarise(slept);
-  // The latest frame, beside what the page was doing then.
-  const latest = frames.reduce((a, b) => (b.late > a.late ? b : a));
+  // The latest frames, beside what the page was doing then.
+  const latest = [...frames].sort((a, b) => b.late - a.late).slice(0, 5);
   const cpu = await idleCpu(browser, site);
 
   const span = (s) => `${ms(s.median)}; ${ms(s.low)} .. ${ms(s.high)}`;
@@ -314,10 +320,16 @@ try {
     console.log(`${figure.padEnd(width)}${value.padEnd(34)}${target.padEnd(26)}` +
       `${target ? (ok ? 'yes' : 'NO') : ''}`);
   }
-  console.log(`the latest frame: ${ms(latest.late)} late, at ${ms(latest.at)} since the ` +
-    `navigation, ${latest.level} round ${latest.round + 1} frame ${latest.frame}; the page's ` +
-    `steps then: ${Object.entries(latest.marks).map(([name, time]) => `${name} ${time.toFixed(0)}`)
-      .join(', ')}`);
+  console.log('the latest frames (a round\'s last frame is followed by the question):');
+  for (const frame of latest) {
+    console.log(`  ${ms(frame.late)} late, at ${ms(frame.at)} since the navigation, ` +
+      `${frame.level} round ${frame.round + 1} frame ${frame.frame} of ${frame.of}; ` +
+      (frame.wake ? `its timer ran ${ms(frame.wake.timer)} after the time was up, its message ` +
+        `came ${ms(frame.wake.message)} later, and the game wrote ${ms(frame.wake.game)} ` +
+        'after that; ' : '') + 'the page\'s ' +
+      `steps: ${Object.entries(frame.marks).map(([name, time]) => `${name} ${time.toFixed(0)}`)
+        .join(', ')}`);
+  }
   console.log('steps of a start, medians in ms since the navigation:');
   for (const [kind, named] of Object.entries(times.steps)) {
     console.log(`  ${kind.padEnd(7)} ${Object.entries(named).sort(([, a], [, b]) => a - b)

@@ -25,7 +25,7 @@
 //   HEAPU8, HEAP32                 the memory, to copy keys and argv in
 //   stringToUTF8, lengthBytesUTF8  for argv
 import createZvezdolov from './zvezdolov.js';
-import { traceSaid, traceWrite } from './hooks.js';
+import { traceSaid, traceWake, traceWrite } from './hooks.js';
 
 /** Where the game looks for its files in the module's memory. */
 export const GAME_DIR = '/zvezdolov';
@@ -93,6 +93,11 @@ export class Game {
   }
 }
 
+/** How long a wait must be to be split, and how much earlier than its time its first part ends
+ * (GamePage.wait). */
+const LONG_WAIT = 150;
+const EARLY_BY = 100;
+
 /** The page as the game sees it (Module.page): a terminal to write to, time to wait, storage
  * for its files, and a screen reader to speak through. */
 export class GamePage {
@@ -109,7 +114,9 @@ export class GamePage {
     // stretches timers set from inside timers, which would put every frame of an animation late.
     this.wakeups = new MessageChannel();
     this.wakeups.port1.onmessage = (event) => {
-      if (event.data === this.waitNumber) {
+      const [number, due, fired] = event.data;
+      if (number === this.waitNumber) {
+        traceWake(due, fired, performance.now());
         this.waiter?.();
       }
     };
@@ -145,7 +152,13 @@ export class GamePage {
       };
       this.onWaiting(forALine);
       if (milliseconds >= 0) {
-        timer = setTimeout(() => this.wakeups.port2.postMessage(number), Math.ceil(milliseconds));
+        const due = performance.now() + milliseconds;
+        // A long wait wakes the game a little early, and the game waits out the rest with a
+        // short timer: Firefox ran the timers of the longest pauses (the star's 1.5 s, the cups'
+        // 0.5 s) up to 70 ms late, where it keeps a short one to the millisecond.
+        const early = milliseconds > LONG_WAIT ? milliseconds - EARLY_BY : milliseconds;
+        timer = setTimeout(() => this.wakeups.port2.postMessage([number, due, performance.now()]),
+          Math.ceil(early));
       }
     });
   }

@@ -13,6 +13,9 @@
 //   state      'loading', then 'starting', 'playing', and 'ended', 'broken settings' or 'failed'
 //   waiting    whether the game waits for a line
 //   trace      with `trace` asked for: [time since the navigation, bytes] of each write
+//   wakes      with `trace` asked for: [due, fired, delivered] of each timed wait: when its time
+//              was up, when the browser ran its timer, and when the message that wakes the game
+//              came (GamePage.wait)
 //   said       each text handed to the screen reader, [time, text], whether or not it is on
 //   steps      when the page reached each step of its start, in ms since the navigation:
 //              script (the page's script runs), terminal (made), compiled (the game),
@@ -32,6 +35,7 @@ export const readout = {
   state: 'loading',
   waiting: false,
   trace: asked.trace ? [] : null,
+  wakes: asked.trace ? [] : null,
   said: [],
   steps: {},
   screens: null,
@@ -53,6 +57,11 @@ globalThis.zvezdolov = readout;
 /** A write of the game, kept when a trace was asked for. */
 export function traceWrite(bytes) {
   readout.trace?.push([performance.now(), bytes]);
+}
+
+/** A timed wait has woken: when it was due, when its timer ran, and when it was delivered. */
+export function traceWake(due, fired, delivered) {
+  readout.wakes?.push([due, fired, delivered]);
 }
 
 /** The page has reached a step of its start. */
