@@ -129,6 +129,7 @@ async function serveBareTerminal() {
   writeFileSync(join(folder, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
 <link rel="stylesheet" href="xterm/xterm.css"><script type="module">
 import { Terminal } from './xterm/xterm.mjs';
+window.scriptAt = performance.now();
 const terminal = new Terminal();
 terminal.open(document.getElementById('terminal'));
 terminal.write('ЗВЕЗДОЛОВ', () => { window.written = performance.now(); });
@@ -143,12 +144,14 @@ terminal.write('ЗВЕЗДОЛОВ', () => { window.written = performance.now();
 }
 
 /** Milliseconds from the navigation to the floor page's first text, in a fresh context. */
-async function bareTerminal(browser, server) {
+async function bareTerminal(browser, server, into = null) {
   const context = await browser.newContext({ viewport: VIEWPORT });
   try {
     const page = await context.newPage();
     await page.goto(server.url);
-    return await inPage(page, () => window.written, 'the floor\'s page wrote nothing');
+    const written = await inPage(page, () => window.written, 'the floor\'s page wrote nothing');
+    into?.push({ script: await page.evaluate(() => window.scriptAt), 'first text': written });
+    return written;
   } finally {
     await context.close();
   }
@@ -160,13 +163,13 @@ async function timeStarts(browser, site) {
   const floor = await serveBareTerminal();
   const kept = await keptSite(browser, site);
   const times = { floor: [], banner: [], rules: [], repeat: [] };
-  const stepsOf = { first: [], repeat: [] };
+  const stepsOf = { floor: [], first: [], repeat: [] };
   try {
     // The first round starts the browser's network service and caches; it is not timed.
     for (let load = -1; load < loads; ++load) {
       const counted = load >= 0;
       const round = {
-        floor: await bareTerminal(browser, floor),
+        floor: await bareTerminal(browser, floor, counted ? stepsOf.floor : null),
         banner: await firstVisit(browser, site, '', counted ? stepsOf.first : null),
         rules: await firstVisit(browser, site, '?-f'),
         repeat: await repeatVisit(kept, site, counted ? stepsOf.repeat : null),

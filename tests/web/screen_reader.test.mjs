@@ -1,5 +1,5 @@
-// The screen reader mode: switched from the footer by keyboard, remembered by the browser beside
-// the settings; the screen's text in the accessibility tree; one live region that names the
+// The screen reader mode: off until asked for, switched from the footer by keyboard, remembered
+// by the browser beside the settings; the screen's text in the accessibility tree; one live region that names the
 // star's first cup, each exchange by its two cups as the frames show them, the question and the
 // result, at the pace of the frames and never a frame itself.
 import assert from 'node:assert/strict';
@@ -82,6 +82,10 @@ test('a player turns the screen reader mode on from the footer and follows a rou
       const game = await WebGame.withSettings(context, shared.site.base, SETTINGS);
       await game.shows(RULES_QUESTION);
       assert.equal(await focused(game), 'terminal', 'the terminal has no focus at the start');
+      // Off until the player asks: the terminal's rows are not in the tree.
+      assert.deepEqual(await game.evaluate(() => [zvezdolov.terminal.options.screenReaderMode,
+        document.querySelector('.xterm-accessibility-tree'),
+        localStorage.getItem('zvezdolov/screen-reader')]), [false, null, null]);
 
       // Tab leaves the terminal for the footer's controls, the switch among them, and Shift+Tab
       // comes back; Enter on the switch turns the mode on.
@@ -148,37 +152,23 @@ test('a player turns the screen reader mode on from the footer and follows a rou
         document.getElementById('reader').getAttribute('aria-pressed'),
         zvezdolov.terminal.options.screenReaderMode]), ['true', true]);
 
-      // Off again: nothing more is said, and the choice is forgotten.
+      // Off again: nothing more is said though the game speaks on, the terminal's rows leave the
+      // tree, and the choice is forgotten.
       await tabTo(game, 'Tab', 'switch');
       await game.press('Enter');
       await listen(game);
       await tabTo(game, 'Shift+Tab', 'terminal');
+      const spoken = await game.evaluate(() => zvezdolov.said.length);
       await game.type('\r');
       await game.shows(QUESTION, 30000);
-      assert.deepEqual(await game.evaluate(() => [window.heard, zvezdolov.said.length > 0,
+      assert.deepEqual(await game.evaluate(() => [window.heard,
+        document.querySelector('.xterm-accessibility-tree'),
         localStorage.getItem('zvezdolov/screen-reader'),
-        zvezdolov.terminal.options.screenReaderMode]), [[], true, null, false]);
+        zvezdolov.terminal.options.screenReaderMode]), [[], null, null, false]);
+      assert.ok((await game.evaluate(() => zvezdolov.said.length)) >= spoken + 5);
+      assert.equal(await game.storedSettings(), SETTINGS);
       assert.deepEqual(game.errors, []);
     } finally {
       await context.close();
     }
   });
-
-test('without the mode the page says nothing and keeps the terminal out of the tree', async () => {
-  const context = await shared.browser.newContext({ viewport: VIEWPORT });
-  try {
-    const game = await WebGame.withSettings(context, shared.site.base, SETTINGS, '?-f');
-    await listen(game);
-    await game.answer(RULES_QUESTION, '');
-    await game.shows(QUESTION, 30000);
-    assert.deepEqual(await game.evaluate(() => [window.heard,
-      document.querySelector('.xterm-accessibility-tree'), localStorage.getItem(
-        'zvezdolov/screen-reader')]), [[], null, null]);
-    // The game spoke all the same; the page kept it to itself.
-    assert.ok((await game.evaluate(() => zvezdolov.said.length)) >= 5);
-    assert.equal(await game.storedSettings(), SETTINGS);
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await context.close();
-  }
-});
