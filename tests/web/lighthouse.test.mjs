@@ -2,11 +2,12 @@
 // slow 4G network and a processor four times slower, simulated) and once with its desktop ones:
 // performance at least 90 on the phone and 98 on the desktop, accessibility, best practices and
 // SEO 100. The site is served compressed, as any web host serves it. Each run's scores and
-// metrics, and the element of the largest paint, are printed, and written to
-// ZVEZDOLOV_OUTPUT/lighthouse-FORM.json.
+// metrics, with the machine's load, and the element of the largest paint, are printed; the
+// reports are written to ZVEZDOLOV_OUTPUT/lighthouse-FORM.json.
 import assert from 'node:assert/strict';
 import { readFile, writeFile, mkdir } from 'node:fs/promises';
 import { createServer } from 'node:http';
+import { cpus, loadavg } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
@@ -126,14 +127,27 @@ for (const form of ['mobile', 'desktop']) {
     .map(([id, score]) => `${id} ${score}`).join(', ')}`, {
     skip: onlyInChromium('Lighthouse runs in Chromium alone'),
   }, async () => {
-    const found = await audit(form);
-    console.log(`lighthouse ${form}: ${JSON.stringify(found.scores)}\n  ` +
-      `${Object.entries(found.metrics).map(([id, value]) => `${METRICS[id]} ${value}`)
-        .join(', ')}`);
-    const missed = Object.entries(TARGETS[form])
-      .filter(([id, score]) => found.scores[id] < score)
-      .map(([id, score]) => `${id} ${found.scores[id]} < ${score}`);
-    assert.deepEqual(missed, [], `${missed.join(', ')}\n${found.failing.join('\n')}`);
+    // Lighthouse times the page's tasks on this machine and scales them to its phone's slower
+    // processor, so a machine busy with other work scores the same page lower. A performance
+    // score missed while the machine is overloaded (a load average above its cores) is measured
+    // again, twice at most; every run is shown, and the last decides. The other marks do not
+    // depend on the machine and are never measured again.
+    for (let run = 1; ; ++run) {
+      const load = loadavg()[0];
+      const found = await audit(form);
+      console.log(`lighthouse ${form}, run ${run} at a load of ${load.toFixed(1)}: ` +
+        `${JSON.stringify(found.scores)}\n  ${Object.entries(found.metrics)
+          .map(([id, value]) => `${METRICS[id]} ${value}`).join(', ')}`);
+      const missed = Object.entries(TARGETS[form])
+        .filter(([id, score]) => found.scores[id] < score)
+        .map(([id, score]) => `${id} ${found.scores[id]} < ${score}`);
+      const onlyPerformance = missed.length === 1 && missed[0].startsWith('performance ');
+      if (!missed.length || !onlyPerformance || load <= cpus().length || run === 3) {
+        assert.deepEqual(missed, [], `${missed.join(', ')} at a load of ${load.toFixed(1)}\n` +
+          found.failing.join('\n'));
+        return;
+      }
+    }
   });
 }
 
@@ -150,10 +164,12 @@ test('the largest paint is the first screen\'s star, painted with the page', {
       window.paints = [];
       new PerformanceObserver((list) => {
         for (const entry of list.getEntries()) {
+          // An image is named by its address, which outlives the element; an element that the
+          // page has taken away by the time this runs is named no more.
           const { element } = entry;
           window.paints.push({ time: Math.round(entry.startTime), size: entry.size,
-            element: element ? `${element.tagName.toLowerCase()}${element.id ? `#${element.id}` :
-              ''} in #${element.closest('[id]')?.id}` : '(gone)' });
+            url: entry.url.replace(/^.*\//, ''), element: element ?
+              `${element.tagName.toLowerCase()} in #${element.closest('[id]')?.id}` : '' });
         }
       }).observe({ type: 'largest-contentful-paint', buffered: true });
     });
@@ -166,9 +182,11 @@ test('the largest paint is the first screen\'s star, painted with the page', {
     await page.goto(`http://127.0.0.1:${server.address().port}/?-f`);
     await game.shows(RULES_QUESTION, 20000);
     const paints = await game.evaluate(() => window.paints);
-    console.log(`largest paints: ${paints.map(({ time, size, element }) =>
-      `${element} ${size} px² at ${time} ms`).join('; ')}`);
-    assert.match(paints.at(-1).element, /^img in #first-screen$/, JSON.stringify(paints));
+    console.log(`largest paints: ${paints.map(({ time, size, url, element }) =>
+      `${url || element} ${size} px² at ${time} ms`).join('; ')}`);
+    // The first screen's star, 160 px square: nothing the game draws later is larger.
+    assert.deepEqual([paints.at(-1).url, paints.at(-1).size], ['zvezdolov.svg', 160 * 160],
+      JSON.stringify(paints));
   } finally {
     await browser.close();
   }
