@@ -35,6 +35,20 @@ function idle() {
   });
 }
 
+/** Runs `then` in a task of its own once the browser has painted, or after 100 ms at most. */
+function afterFirstPaint(then) {
+  let done = false;
+  const run = () => {
+    if (!done) {
+      done = true;
+      then();
+    }
+  };
+  // A frame's callbacks run just before it is painted; a task set from one runs after.
+  requestAnimationFrame(() => setTimeout(run, 0));
+  setTimeout(run, 100);
+}
+
 function main() {
   step('script');
   // Both on their way since the page began (start.js); the game is compiled once, and each run
@@ -84,4 +98,8 @@ function main() {
   }
 }
 
-main();
+// The page's work waits until the browser has painted the first screen of its HTML: started
+// before that paint, as a browser may when the script comes at once, it held the first paint
+// back by as long as it takes to make the terminal, which a phone's slower processor makes
+// long. A hidden page, which paints nothing, starts after a moment all the same.
+afterFirstPaint(main);

@@ -71,6 +71,9 @@ const TARGETS = {
   mobile: { performance: 90, accessibility: 100, 'best-practices': 100, seo: 100 },
   desktop: { performance: 98, accessibility: 100, 'best-practices': 100, seo: 100 },
 };
+/** Lighthouse's benchmark of a machine at or under which it warns that the machine is too slow
+ * for its settings. */
+const SLOW_HOST = 1000;
 const METRICS = {
   'first-contentful-paint': 'first paint',
   'largest-contentful-paint': 'largest paint',
@@ -119,7 +122,7 @@ async function audit(form) {
         `${lhr.audits[ref.id].displayValue ?? ''}`));
   await mkdir(OUTPUT, { recursive: true });
   await writeFile(join(OUTPUT, `lighthouse-${form}.json`), JSON.stringify(lhr));
-  return { scores, metrics, failing };
+  return { scores, metrics, failing, benchmark: lhr.environment.benchmarkIndex };
 }
 
 for (const form of ['mobile', 'desktop']) {
@@ -129,20 +132,24 @@ for (const form of ['mobile', 'desktop']) {
   }, async () => {
     // Lighthouse times the page's tasks on this machine and scales them to its phone's slower
     // processor, so a machine busy with other work scores the same page lower. A performance
-    // score missed while the machine is overloaded (a load average above its cores) is measured
-    // again, twice at most; every run is shown, and the last decides. The other marks do not
-    // depend on the machine and are never measured again.
+    // score missed while the machine was busy, by Lighthouse's own measure (its benchmark of the
+    // machine at 1000 or less, where it warns that the host is too slow for its settings) or by
+    // a load average above the machine's cores, is measured again, twice at most; every run is
+    // shown, and the last decides. The other marks do not depend on the machine and are never
+    // measured again.
     for (let run = 1; ; ++run) {
       const load = loadavg()[0];
       const found = await audit(form);
-      console.log(`lighthouse ${form}, run ${run} at a load of ${load.toFixed(1)}: ` +
+      console.log(`lighthouse ${form}, run ${run} at a load of ${load.toFixed(1)}, Lighthouse's ` +
+        `benchmark of the machine ${Math.round(found.benchmark)}: ` +
         `${JSON.stringify(found.scores)}\n  ${Object.entries(found.metrics)
           .map(([id, value]) => `${METRICS[id]} ${value}`).join(', ')}`);
       const missed = Object.entries(TARGETS[form])
         .filter(([id, score]) => found.scores[id] < score)
         .map(([id, score]) => `${id} ${found.scores[id]} < ${score}`);
       const onlyPerformance = missed.length === 1 && missed[0].startsWith('performance ');
-      if (!missed.length || !onlyPerformance || load <= cpus().length || run === 3) {
+      const busy = found.benchmark <= SLOW_HOST || load > cpus().length;
+      if (!missed.length || !onlyPerformance || !busy || run === 3) {
         assert.deepEqual(missed, [], `${missed.join(', ')} at a load of ${load.toFixed(1)}\n` +
           found.failing.join('\n'));
         return;
@@ -154,7 +161,7 @@ for (const form of ['mobile', 'desktop']) {
 // Lighthouse 12.2.3 cannot name the element of the largest paint in this Chromium (its trace
 // reader fails on the newer trace), so the page's own PerformanceObserver does, on a processor
 // four times slower as Lighthouse's phone has it.
-test('the largest paint is the first screen\'s star, painted with the page', {
+test('the largest paint is the first screen, painted with the page', {
   skip: onlyInChromium('the processor slowed down through Chromium\'s DevTools protocol'),
 }, async () => {
   const browser = await launchBrowser();
@@ -168,7 +175,7 @@ test('the largest paint is the first screen\'s star, painted with the page', {
           // page has taken away by the time this runs is named no more.
           const { element } = entry;
           window.paints.push({ time: Math.round(entry.startTime), size: entry.size,
-            url: entry.url.replace(/^.*\//, ''), element: element ?
+            url: entry.url.replace(/^.*\//, ''), id: entry.id, element: element ?
               `${element.tagName.toLowerCase()} in #${element.closest('[id]')?.id}` : '' });
         }
       }).observe({ type: 'largest-contentful-paint', buffered: true });
@@ -182,10 +189,12 @@ test('the largest paint is the first screen\'s star, painted with the page', {
     await page.goto(`http://127.0.0.1:${server.address().port}/?-f`);
     await game.shows(RULES_QUESTION, 20000);
     const paints = await game.evaluate(() => window.paints);
-    console.log(`largest paints: ${paints.map(({ time, size, url, element }) =>
-      `${url || element} ${size} px² at ${time} ms`).join('; ')}`);
-    // The first screen's star, 160 px square: nothing the game draws later is larger.
-    assert.deepEqual([paints.at(-1).url, paints.at(-1).size], ['zvezdolov.svg', 160 * 160],
+    console.log(`largest paints: ${paints.map(({ time, size, url, id, element }) =>
+      `${url || (id && `#${id}`) || element} ${size} px² at ${time} ms`).join('; ')}`);
+    // The first screen's star, 160 px square, or its name where the page was drawn before the
+    // star's image came: nothing the game draws later is larger.
+    const last = paints.at(-1);
+    assert.ok(last.url === 'zvezdolov.svg' || last.id === 'first-screen-name',
       JSON.stringify(paints));
   } finally {
     await browser.close();
