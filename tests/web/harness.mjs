@@ -141,6 +141,9 @@ export function beforeCursor(screen) {
 }
 
 export function dump(screen) {
+  if (!screen) {
+    return '(no terminal yet)';
+  }
   return screen.rows.map((row, at) => `${String(at + 1).padStart(2)}|${row}`).join('\n');
 }
 
@@ -373,13 +376,16 @@ export class WebGame {
     return this.page.evaluate(script, argument);
   }
 
+  /** The screen, or null while the page has not made its terminal yet: it does so once the
+   * browser has painted the page's first screen, which may be after the page has loaded. */
   async screen() {
-    return this.evaluate(`(${readScreen})(zvezdolov.terminal)`);
+    return this.evaluate(
+      `window.zvezdolov?.terminal ? (${readScreen})(zvezdolov.terminal) : null`);
   }
 
   async state() {
-    return this.evaluate(
-      () => ({ state: zvezdolov.state, waiting: zvezdolov.waiting, runs: zvezdolov.runs }));
+    return this.evaluate(() => ({ state: window.zvezdolov?.state ?? 'loading',
+      waiting: window.zvezdolov?.waiting ?? false, runs: window.zvezdolov?.runs ?? 0 }));
   }
 
   async storedSettings() {
@@ -390,7 +396,7 @@ export class WebGame {
   async shows(prompt, timeout = 10000) {
     return until(async () => {
       const [screen, state] = await Promise.all([this.screen(), this.state()]);
-      return state.waiting && beforeCursor(screen).endsWith(prompt) && screen;
+      return state.waiting && screen && beforeCursor(screen).endsWith(prompt) && screen;
     }, timeout, async () => `no "${prompt}" before the cursor:\n${dump(await this.screen())}\n` +
       `${JSON.stringify(await this.state())}\n${this.errors.join('\n')}`);
   }
@@ -405,7 +411,7 @@ export class WebGame {
   async waitForScreen(check, timeout, what) {
     return until(async () => {
       const screen = await this.screen();
-      return check(screen) && screen;
+      return screen && check(screen) && screen;
     }, timeout, async () => `${what}:\n${dump(await this.screen())}`);
   }
 
