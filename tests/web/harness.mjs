@@ -403,8 +403,9 @@ export class WebGame {
 
   /** Waits until the run has ended and the page offers the next. */
   async ended(timeout = 5000) {
-    await until(async () => !['starting', 'playing'].includes((await this.state()).state),
-      timeout, async () => `the game did not end:\n${dump(await this.screen())}`);
+    const going = ['loading', 'starting', 'playing'];
+    await until(async () => !going.includes((await this.state()).state), timeout,
+      async () => `the game did not end:\n${dump(await this.screen())}`);
     return this.screen();
   }
 
