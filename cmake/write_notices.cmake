@@ -10,7 +10,7 @@ set(rule "======================================================================
 # A section starts with its title between two rules, then where its text comes from. A function,
 # not a macro: a macro's arguments would be read again, and licences hold backslashes.
 function(section title from text)
-  # tools/lib/notices.sh finds the sections by their rules.
+  # tests/artefact/check_notices.cmake finds the sections by their rules.
   if(text MATCHES "(^|\n)${rule}(\n|$)")
     message(FATAL_ERROR "${title}: its text has a line like the rules between sections")
   endif()

@@ -10,17 +10,22 @@
 //                                  while it is pending (Asyncify), so keys can come in.
 //   wake()                         keys have come in: settle the pending wait
 //   store(path, bytes)             keep a file's new contents; false when the browser refused
+//   say(text)                      an announcement for a player who cannot see the screen:
+//                                  where the star is, which cups change places, the question,
+//                                  the result; the screen reader mode reads it out
 //   crypto.getRandomValues         the game's randomness, called directly
 //
-// What the page calls in the game, exported by source_code/CMakeLists.txt and nowhere else:
+// What the page calls in the game, exported by source_code/CMakeLists.txt and nowhere else (the
+// C++ side is source_code/lib/platform/web/page.hpp and page.cpp, and nothing else):
 //   main(argc, argv)               one run; called through ccall with async, since it waits
 //   zvezdolov_keys(bytes, size)    keys or a paste, UTF-8, as a keyboard sends them to a terminal
 //   malloc(size), free(at)         memory for argv and for keys
 //   FS                             the game's files in its memory, in GAME_DIR (the same folder
-//                                  as platform_web.cpp's): the settings go in before main
+//                                  as page.hpp's): the settings go in before main
 //   HEAPU8, HEAP32                 the memory, to copy keys and argv in
 //   stringToUTF8, lengthBytesUTF8  for argv
 import createZvezdolov from './zvezdolov.js';
+import { traceSaid, traceWake, traceWrite } from './hooks.js';
 
 /** Where the game looks for its files in the module's memory. */
 export const GAME_DIR = '/zvezdolov';
@@ -88,13 +93,20 @@ export class Game {
   }
 }
 
-/** The page as the game sees it (Module.page): a terminal to write to, time to wait, and
- * storage for its files. */
+/** How long a wait must be to be split, and how much earlier than its time its first part ends
+ * (GamePage.wait). */
+const LONG_WAIT = 150;
+const EARLY_BY = 100;
+
+/** The page as the game sees it (Module.page): a terminal to write to, time to wait, storage
+ * for its files, and a screen reader to speak through. */
 export class GamePage {
-  /** `onWaiting(forALine)` hears when the game starts and stops waiting for a line. */
-  constructor(terminal, storage, onWaiting) {
+  /** `onWaiting(forALine)` hears when the game starts and stops waiting for a line; `reader`
+   * takes the announcements (ScreenReader). */
+  constructor({ terminal, storage, reader, onWaiting }) {
     this.terminal = terminal;
     this.storage = storage;
+    this.reader = reader;
     this.onWaiting = onWaiting;
     this.waiter = null;
     this.waitNumber = 0;
@@ -102,16 +114,22 @@ export class GamePage {
     // stretches timers set from inside timers, which would put every frame of an animation late.
     this.wakeups = new MessageChannel();
     this.wakeups.port1.onmessage = (event) => {
-      if (event.data === this.waitNumber) {
+      const [number, due, fired] = event.data;
+      if (number === this.waitNumber) {
+        traceWake(due, fired, performance.now());
         this.waiter?.();
       }
     };
   }
 
   write(bytes) {
-    // A test or the benchmark that asks for it before the page loads gets each write, timed.
-    window.zvezdolovTrace?.push([performance.now(), bytes]);
+    traceWrite(bytes);
     this.terminal.write(bytes);
+  }
+
+  say(text) {
+    traceSaid(text);
+    this.reader.say(text);
   }
 
   columns() {
@@ -134,7 +152,13 @@ export class GamePage {
       };
       this.onWaiting(forALine);
       if (milliseconds >= 0) {
-        timer = setTimeout(() => this.wakeups.port2.postMessage(number), Math.ceil(milliseconds));
+        const due = performance.now() + milliseconds;
+        // A long wait wakes the game a little early, and the game waits out the rest with a
+        // short timer: Firefox ran the timers of the longest pauses (the star's 1.5 s, the cups'
+        // 0.5 s) up to 70 ms late, where it keeps a short one to the millisecond.
+        const early = milliseconds > LONG_WAIT ? milliseconds - EARLY_BY : milliseconds;
+        timer = setTimeout(() => this.wakeups.port2.postMessage([number, due, performance.now()]),
+          Math.ceil(early));
       }
     });
   }

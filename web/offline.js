@@ -8,13 +8,18 @@
 
 /** Registers the worker, or looks for a new version of it, once `loaded` settles: the page has
  * what it needs then, and the worker's copy of the site no longer competes with its first load. */
+import { step } from './hooks.js';
+
 export function keepOffline(loaded) {
   const workers = navigator.serviceWorker;
   if (!workers) {
     return;
   }
   loaded
-    .then(() => workers.register('service-worker.js'))
+    .then(() => {
+      step('worker asked for');
+      return workers.register('service-worker.js');
+    })
     .then((registration) => {
       const takeOverOnceKept = (worker) => {
         if (worker?.state === 'installed') {

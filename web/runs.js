@@ -2,6 +2,7 @@
 // the program again would be, with the player's settings from the browser's storage; keys go to
 // the run in progress, and once it has ended Enter starts the next.
 import { GamePage, instantiate } from './game.js';
+import { step } from './hooks.js';
 
 const SETTINGS = 'settings.json';
 
@@ -13,22 +14,23 @@ export class Runs {
   /**
    * @param terminal   where the game plays
    * @param storage    the player's files (FileStorage)
+   * @param reader     the screen reader mode, for the game's announcements (ScreenReader)
    * @param readout    what the tests and the benchmark read: runs, state, waiting
    * @param compiled   a promise of the game's compiled module
    * @param first      a promise of the first run's instance (instantiate), begun early
    * @param shipped    a promise of the shipped settings' bytes, for a first visit
    * @param args       the flags for every run
    */
-  constructor({ terminal, storage, readout, compiled, first, shipped, args }) {
+  constructor({ terminal, storage, reader, readout, compiled, first, shipped, args }) {
     this.terminal = terminal;
     this.storage = storage;
     this.readout = readout;
     this.compiled = compiled;
     this.shipped = shipped;
     this.args = args;
-    this.page = new GamePage(terminal, storage, (forALine) => {
+    this.page = new GamePage({ terminal, storage, reader, onWaiting: (forALine) => {
       readout.waiting = forALine;
-    });
+    } });
     this.game = null;  // the run in progress
     this.pendingKeys = '';  // typed before the run could take them
     this.afterEnd = null;  // what Enter does once a run has ended
@@ -76,6 +78,7 @@ export class Runs {
     this.game = game;
     readout.runs += 1;
     readout.state = 'playing';
+    step('run');
     const running = game.run(this.page, ['zvezdolov', ...this.args]);
     if (this.pendingKeys) {
       const keys = this.pendingKeys;

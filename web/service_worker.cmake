@@ -1,29 +1,51 @@
 # Gives the site its version, once the rest of the site is in place:
+# - whatever is in the site folder but not among its files (site.cmake), an earlier build's, goes;
 # - index.html names each script and style sheet it loads with a digest of that file's contents
-#   (page.js?v=…), in its links and, for the modules' own imports, in an import map. A page of one
-#   version then never runs a file of another from a browser's memory or HTTP cache: WebKit, for
-#   one, takes a reload's scripts from its memory without asking the service worker.
+#   (page.js?v=…). A page of one version then never runs a file of another from a browser's memory
+#   or HTTP cache: WebKit, for one, takes a reload's scripts from its memory without asking the
+#   service worker.
 # - the service worker (web/service-worker.js.in) gets the list of the site's files and a version
 #   made of the game's and a digest of all those files (names and contents), so that any change to
 #   the site gives a new version.
-#   cmake -DSITE=<site folder> -DVERSION=<game's version> -P service_worker.cmake
+#   cmake -DSITE=<site folder> -DVERSION=<game's version> "-DFILES=<file>|<file>..."
+#     -P service_worker.cmake
 # Running it again over its own output changes nothing; over a changed file, only what follows
 # from that file.
-if(NOT SITE OR NOT VERSION)
-  message(FATAL_ERROR "service_worker.cmake: pass -DSITE=<the site folder> -DVERSION=<version>")
+cmake_policy(SET CMP0057 NEW)  # IN_LIST
+if(NOT SITE OR NOT VERSION OR NOT FILES)
+  message(FATAL_ERROR "service_worker.cmake: pass -DSITE=<the site folder> -DVERSION=<version> "
+    "-DFILES=<the site's files, separated by |>")
 endif()
 get_filename_component(SITE ${SITE} ABSOLUTE)
 set(WORKER service-worker.js)
 set(PAGE index.html)
 
-file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
-list(REMOVE_ITEM files ${WORKER})
+string(REPLACE "|" ";" files "${FILES}")
 list(SORT files)
+foreach(file IN LISTS files)
+  if(NOT EXISTS ${SITE}/${file})
+    message(FATAL_ERROR "The site has no ${file}")
+  endif()
+endforeach()
+file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${SITE} ${SITE}/*)
+foreach(file IN LISTS found)
+  if(NOT file STREQUAL WORKER AND NOT file IN_LIST files)
+    file(REMOVE ${SITE}/${file})
+  endif()
+endforeach()
+file(GLOB_RECURSE folders LIST_DIRECTORIES true RELATIVE ${SITE} ${SITE}/*)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY ${SITE}/${folder})
+    file(GLOB left ${SITE}/${folder}/*)
+    if(NOT left)
+      file(REMOVE_RECURSE ${SITE}/${folder})
+    endif()
+  endif()
+endforeach()
 
-# The page's links and import map.
+# The page's links.
 file(READ ${SITE}/${PAGE} page)
 set(was "${page}")
-set(imports "")
 foreach(file IN LISTS files)
   if(NOT file MATCHES "\\.(js|mjs|css)$")
     continue()
@@ -34,13 +56,7 @@ foreach(file IN LISTS files)
   string(REGEX REPLACE "([][.+*?^$()|\\\\])" "\\\\\\1" pattern "${file}")
   string(REGEX REPLACE "(href|src)=\"${pattern}(\\?v=[0-9a-f]+)?\"" "\\1=\"${named}\"" page
     "${page}")
-  if(file MATCHES "js$")
-    list(APPEND imports "\"./${file}\": \"./${named}\"")
-  endif()
 endforeach()
-list(JOIN imports ",\n    " imports)
-string(REGEX REPLACE "<script type=\"importmap\">[^<]*</script>"
-  "<script type=\"importmap\">{ \"imports\": {\n    ${imports}\n  } }</script>" page "${page}")
 if(NOT page STREQUAL was)
   file(WRITE ${SITE}/${PAGE} "${page}")
 endif()

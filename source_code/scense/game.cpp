@@ -22,6 +22,30 @@ using lib::center_text;
 /// The two entries of `current_pos` that each exchange kind swaps.
 constexpr std::array<std::pair<int, int>, 3> EXCHANGED = {{{1, 2}, {0, 1}, {0, 2}}};
 
+// What a player who cannot see the screen hears. The cups are named by the digits the question
+// asks for; the emoticons of the screen's texts would be read out as brackets, so they are left
+// out.
+std::string star_is_under(int cup) {
+  return lib::format("Звёздочка в стакане %s", cup);
+}
+
+std::string exchanging(std::pair<int, int> cups) {
+  return lib::format("Меняются %s и %s", cups.first + 1, cups.second + 1);
+}
+
+std::string the_score() {
+  return lib::format("Счёт: выиграно %s, проиграно %s", count[0], count[1]);
+}
+
+/// A prompt as it is read out: without the colon and blank that the answer follows.
+std::string_view spoken(std::string_view prompt) {
+  return prompt.substr(0, prompt.find_last_not_of(": ") + 1);
+}
+
+constexpr std::string_view QUESTION = "В каком стакане звёздочка? (1, 2, 3): ";
+constexpr std::string_view ASK_AGAIN = "Вы ввели данные неверно! Повторите попытку (1, 2, 3): ";
+constexpr std::string_view GO_ON = "Вы хотите продолжить? (Д/н): ";
+
 std::string line_ends(int n) {
   return std::string(static_cast<std::size_t>(std::max(0, n)), '\n');
 }
@@ -55,6 +79,7 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
                 "\n");
   console.write(line_ends(y / 2 - 2));
 
+  console.announce(star_is_under(start_pos + 1));
   print_swap_position(lib::START_POSITION()[static_cast<std::size_t>(start_pos)]);
   console.pause(1.5);
   print_swap_position(lib::START_POSITION()[3]);
@@ -63,6 +88,7 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
   for (int kind : swaps) {
     const auto [a, b] = EXCHANGED[static_cast<std::size_t>(kind)];
     std::swap(current_pos[static_cast<std::size_t>(a)], current_pos[static_cast<std::size_t>(b)]);
+    console.announce(exchanging({a, b}));
     const std::array<lib::Frame, 3> animations = lib::SWAPS();
     for (const std::string& row : animations[static_cast<std::size_t>(kind)]) {
       print_swap_position(row);
@@ -70,10 +96,12 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
     }
   }
 
-  std::string answer = lib::trim(
-      lib::prompt(console, line_ends(y - y / 2 - 4) + "В каком стакане звёздочка? (1, 2, 3): "));
+  console.announce(spoken(QUESTION));
+  std::string answer =
+      lib::trim(lib::prompt(console, line_ends(y - y / 2 - 4) + std::string(QUESTION)));
   while (!is_cup_number(answer)) {
-    answer = lib::prompt(console, "Вы ввели данные неверно! Повторите попытку (1, 2, 3): ");
+    console.announce(spoken(ASK_AGAIN));
+    answer = lib::prompt(console, ASK_AGAIN);
   }
 
   const int p =
@@ -89,6 +117,8 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
                                                 std::string_view(p + 1 == 2 ? "о" : ""),
                                                 Color(p + 1, Color::GREEN))) +
                   "\n");
+    console.announce(lib::format("Вы проиграли. Звёздочка была в%s %s стакане. %s",
+                                 std::string_view(p + 1 == 2 ? "о" : ""), p + 1, the_score()));
   } else {
     ++count[0];
     console.write(
@@ -96,9 +126,11 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
               Color::ON_GREEN)
             .str() +
         "\n");
+    console.announce("Вы выиграли! " + the_score());
   }
 
-  if (lib::if_yes(lib::prompt(console, "Вы хотите продолжить? (Д/н): "))) {
+  console.announce(spoken(GO_ON));
+  if (lib::if_yes(lib::prompt(console, GO_ON))) {
     lib::slow_print(console, "Тогда продолжим)");
     console.pause(0.4);
     return true;

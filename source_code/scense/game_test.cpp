@@ -185,6 +185,71 @@ TEST_F(GameRoundTest, FramesFollowTheSymbolsChosenBetweenRounds) {
   EXPECT_NE(console_.out.find("U     U     U"), std::string::npos);
 }
 
+TEST_F(GameRoundTest, AnnouncesTheStarEachExchangeTheQuestionAndTheResultAsTheyShow) {
+  struct Case {
+    std::vector<int> kinds;
+    int start;
+    std::vector<std::string> answers;
+    std::vector<std::string> heard;
+  };
+  const std::string star = "Звёздочка в стакане ";
+  const std::string question = "В каком стакане звёздочка? (1, 2, 3)";
+  const std::string again = "Вы ввели данные неверно! Повторите попытку (1, 2, 3)";
+  const std::string go_on = "Вы хотите продолжить? (Д/н)";
+  const Case cases[] = {
+      // 2 -> 3 -> 3 -> 1 -> 1: won with 1.
+      {{0, 1, 2, 0},
+       1,
+       {"1", "н"},
+       {star + "2", "Меняются 2 и 3", "Меняются 1 и 2", "Меняются 1 и 3", "Меняются 2 и 3",
+        question, "Вы выиграли! Счёт: выиграно 1, проиграно 0", go_on}},
+      // 1 -> 2 -> 1 -> 2 -> 1 -> 3 -> 3 -> 2: lost with 3 after a wrong answer; "во 2".
+      {{1, 1, 1, 1, 2, 1, 0},
+       0,
+       {"4", "3", "н"},
+       {star + "1", "Меняются 1 и 2", "Меняются 1 и 2", "Меняются 1 и 2", "Меняются 1 и 2",
+        "Меняются 1 и 3", "Меняются 1 и 2", "Меняются 2 и 3", question, again,
+        "Вы проиграли. Звёздочка была во 2 стакане. Счёт: выиграно 1, проиграно 1", go_on}},
+      // 3 stays where it is: lost with 2; "в 3".
+      {{1, 1, 1, 1},
+       2,
+       {"2", "н"},
+       {star + "3", "Меняются 1 и 2", "Меняются 1 и 2", "Меняются 1 и 2", "Меняются 1 и 2",
+        question, "Вы проиграли. Звёздочка была в 3 стакане. Счёт: выиграно 1, проиграно 2",
+        go_on}},
+  };
+  use_settings(shipped_settings({{"simple_symbols", true}, {"animation", false}}));
+  for (const Case& c : cases) {
+    draw(c.kinds, c.start);
+    console_.input.assign(c.answers.begin(), c.answers.end());
+    console_.announcements.clear();
+    console_.pauses.clear();
+    console_.out.clear();
+    game(console_, {24, 80});
+
+    std::vector<std::string> heard;
+    for (const auto& announcement : console_.announcements) {
+      heard.push_back(announcement.text);
+    }
+    EXPECT_EQ(heard, c.heard) << c.start;
+    // Each at the pace of the frames: the star's just before its frame, each exchange's just
+    // before the first of its 7 frames, the question once the last frame's pause is over.
+    const auto& said = console_.announcements;
+    ASSERT_GE(said.size(), c.kinds.size() + 2);
+    EXPECT_EQ(said[0].pauses_before, 0U);
+    EXPECT_EQ(console_.out.substr(said[0].output_before, 1), "\r");
+    for (std::size_t exchange = 0; exchange < c.kinds.size(); ++exchange) {
+      EXPECT_EQ(said[exchange + 1].pauses_before, 2 + 7 * exchange) << exchange;
+      EXPECT_EQ(console_.out.substr(said[exchange + 1].output_before, 1), "\r") << exchange;
+    }
+    EXPECT_EQ(said[c.kinds.size() + 1].pauses_before, 2 + 7 * c.kinds.size());
+    // Nothing of a frame is ever said.
+    for (const auto& announcement : said) {
+      EXPECT_EQ(announcement.text.find("U "), std::string::npos) << announcement.text;
+    }
+  }
+}
+
 TEST_F(GameRoundTest, TheEndOfInputAtAPromptIsNoAnswer) {
   draw({0, 0, 0, 0}, 0);
   EXPECT_THROW(game(console_, {24, 80}), lib::InputClosed);

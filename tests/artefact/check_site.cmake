@@ -1,15 +1,16 @@
 # Checks the web site in SITE, as the build assembled it or as ARCHIVE (when given) unpacked it:
-# the page, the game, the terminal, the data, what a home screen and the offline worker need,
-# and the licences, which the page's footer links to. An archive holds the site in one folder
-# named as the archive.
-#   cmake -DSITE=... [-DARCHIVE=...] -P check_site.cmake
-foreach(file IN ITEMS index.html zvezdolov.js zvezdolov.wasm settings.json readme.txt
-    xterm/xterm.mjs manifest.webmanifest service-worker.js icons/icon-512.png LICENSE.txt
-    NOTICES.txt)
-  if(NOT EXISTS ${SITE}/${file})
-    message(FATAL_ERROR "the site ${SITE} has no ${file}")
-  endif()
-endforeach()
+# it holds exactly FILES (web/site.cmake's list, with commas) and the service worker that keeps
+# them, and the page's footer links to the licences. An archive holds the site in one folder named
+# as the archive.
+#   cmake -DSITE=... -DFILES=index.html,page.js,... [-DARCHIVE=...] -P check_site.cmake
+string(REPLACE "," ";" FILES "${FILES}")
+list(APPEND FILES service-worker.js)
+list(SORT FILES)
+file(GLOB_RECURSE found RELATIVE ${SITE} ${SITE}/*)
+list(SORT found)
+if(NOT found STREQUAL FILES)
+  message(FATAL_ERROR "the site ${SITE} holds\n  ${found}\nnot\n  ${FILES}")
+endif()
 file(READ ${SITE}/index.html page)
 string(FIND "${page}" "<a href=\"NOTICES.txt\"" found)
 if(found EQUAL -1)
@@ -25,4 +26,4 @@ if(ARCHIVE)
     endif()
   endforeach()
 endif()
-message(STATUS "the site in ${SITE}: page, game, terminal, data, worker, icons, licences")
+message(STATUS "the site in ${SITE}: ${FILES}")

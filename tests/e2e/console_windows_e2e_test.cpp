@@ -1,6 +1,6 @@
 // The Windows build on a console, under Wine in a pseudo-terminal, read back through libvterm.
-// tools/windows.sh runs these with ZVEZDOLOV_WINDOWS_EXE (the game) and ZVEZDOLOV_WINE (the
-// launcher) set, and a wineserver already running for WINEPREFIX.
+// The windows preset's tests run these with ZVEZDOLOV_WINDOWS_EXE (the game) and ZVEZDOLOV_WINE
+// (the launcher) set, and a wineserver already running for WINEPREFIX.
 //
 // Wine is not Windows. Where the two differ, the tests expect what a Windows console does and
 // say at the place how they get Wine there.
@@ -412,7 +412,7 @@ class WindowsConsole : public ::testing::Test {
   void SetUp() override {
     build_ = windows_build();
     ASSERT_TRUE(build_) << "ZVEZDOLOV_WINDOWS_EXE and ZVEZDOLOV_WINE name the Windows game and "
-                           "Wine's launcher; tools/windows.sh sets them";
+                           "Wine's launcher; the windows preset's tests set them";
   }
   std::optional<WindowsBuild> build_;
 };

@@ -82,4 +82,8 @@ bool FakeConsole::prepare_screen() {
   return screen_ready;
 }
 
+void FakeConsole::announce(std::string_view text) {
+  announcements.push_back({std::string(text), pauses.size(), out.size()});
+}
+
 }  // namespace lib

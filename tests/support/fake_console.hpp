@@ -41,6 +41,14 @@ class FakeConsole : public Console {
   std::vector<std::string> shell_commands;
   std::vector<std::pair<int, int>> random_ranges;
   std::size_t reads = 0;
+  /// What the game announced, each with how many pauses and how much output came before it, so
+  /// that a test can tell which frame it goes with.
+  struct Announcement {
+    std::string text;
+    std::size_t pauses_before;
+    std::size_t output_before;
+  };
+  std::vector<Announcement> announcements;
   /// Output with the pauses, reads and shell commands in the places they happened.
   std::string transcript;
 
@@ -54,6 +62,7 @@ class FakeConsole : public Console {
   void clear_screen() override;
   int random_int(int low, int high) override;
   bool prepare_screen() override;
+  void announce(std::string_view text) override;
 };
 
 }  // namespace lib

@@ -1,8 +1,8 @@
 // What the browser tests share: the built site served on 127.0.0.1, a browser of the engine that
-// ZVEZDOLOV_BROWSER names (chromium, firefox or webkit; tools/web.sh runs the tests once in each),
-// the game's screen read from xterm.js's buffer, and the Linux build's game in a pseudo-terminal
+// ZVEZDOLOV_BROWSER names (chromium, firefox or webkit; ctest --preset web runs the tests once in
+// each), the game's screen read from xterm.js's buffer, and the Linux build's game in a pseudo-terminal
 // read through xterm.js too (its headless build), so that both screens come from the same
-// terminal model. tools/web.sh sets the environment that names what was built.
+// terminal model. tests/web/CMakeLists.txt sets the environment that names what was built.
 //
 // The tests see every engine through one interface, the part of playwright's objects they need;
 // Chromium's driver hands out playwright's own, the others' (browsers/) imitate them:
@@ -16,12 +16,12 @@
 // A test reaches the page through WebGame's methods; `game.page`, the engine's own page, is for
 // a test that runs in Chromium alone.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { serve } from '../../tools/lib/serve.mjs';
-import { npmModule, setting } from './browsers/environment.mjs';
+import { npmModule, npmPath, setting } from './browsers/environment.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 /** The engine these tests drive. */
@@ -141,6 +141,9 @@ export function beforeCursor(screen) {
 }
 
 export function dump(screen) {
+  if (!screen) {
+    return '(no terminal yet)';
+  }
   return screen.rows.map((row, at) => `${String(at + 1).padStart(2)}|${row}`).join('\n');
 }
 
@@ -173,6 +176,41 @@ export function differing(expected, seen, rowsColoured = expected.rows.length) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Accessibility
+
+/** The engines that axe-core checks pages in; WebKitGTK's tests keep to the game. */
+const AXE_ENGINES = ['chromium', 'firefox'];
+let axeSource = null;
+
+/** The violations of serious or critical impact that axe-core finds on the page as it is now,
+ * each with the elements it names; empty when none. In WebKitGTK, null: axe is not run there. */
+export async function seriousViolations(game) {
+  if (!AXE_ENGINES.includes(ENGINE)) {
+    return null;
+  }
+  axeSource ??= readFileSync(npmPath('axe-core/axe.min.js'), 'utf8');
+  // Put into the page by the driver, which the page's Content-Security-Policy does not bind.
+  if (!(await game.evaluate('typeof axe !== "undefined"'))) {
+    await game.evaluate(axeSource);
+  }
+  const violations = await game.evaluate(async () => {
+    const { violations: found } = await axe.run(document, { resultTypes: ['violations'] });
+    return found.map(({ id, impact, help, nodes }) => ({ id, impact, help,
+      nodes: nodes.map((node) => `${node.target.join(' ')}: ${node.failureSummary}`) }));
+  });
+  return violations.filter(({ impact }) => impact === 'serious' || impact === 'critical');
+}
+
+/** Fails when axe-core finds a serious or critical violation on the page, showing `where`. */
+export async function assertAccessible(game, where) {
+  const found = await seriousViolations(game);
+  if (found?.length) {
+    throw new Error(`axe-core on ${where}:\n${found.map(({ id, impact, help, nodes }) =>
+      `${impact} ${id}: ${help}\n  ${nodes.join('\n  ')}`).join('\n')}`);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Following the star
 
 /** The cells of an animation row that hold a cup or the star; null for any other row. */
@@ -200,10 +238,10 @@ export function animationFrames(screens) {
   return frames;
 }
 
-/** Which cup (1 to 3) the star ends under, read from the frames: first the star in place of a
- * cup, then the cups at rest; each exchange is a run of moving frames that ends with the cups at
- * rest again, and is told by the one cup that stays at rest while the other two move. Throws
- * when the frames cannot be read so. */
+/** Which cup (1 to 3) the star ends under (`cup`), read from the frames: first the star in place
+ * of a cup (`start`), then the cups at rest; each exchange is a run of moving frames that ends
+ * with the cups at rest again, and is told by the one cup that stays at rest while the other two
+ * move (`pairs`: the two cups of each, lower first). Throws when the frames cannot be read so. */
 export function followTheStar(frames) {
   const fail = (why) => {
     throw new Error(`${why}:\n${frames.map((frame) => `[${frame}]`).join('\n')}`);
@@ -221,18 +259,19 @@ export function followTheStar(frames) {
   }
   const left = rest[0];
   let star = ([...frames[0]].indexOf('*') - left) / 6;
+  const start = star + 1;
   const exchanged = [[1, 2], [0, 2], [0, 1]];  // for the cup that stays
-  let exchanges = 0;
+  const pairs = [];  // the two cups of each exchange, numbered as the question numbers them
   let staying = new Set();
   for (const frame of frames.slice(2)) {
     const cells = symbolCells(frame);
     if (cells.join() === rest.join()) {
       if (staying.size !== 1) {
-        fail(`exchange ${exchanges + 1} has ${staying.size} cups staying at rest`);
+        fail(`exchange ${pairs.length + 1} has ${staying.size} cups staying at rest`);
       }
       const [a, b] = exchanged[[...staying][0]];
       star = star === a ? b : star === b ? a : star;
-      ++exchanges;
+      pairs.push([a + 1, b + 1]);
       staying = new Set();
       continue;
     }
@@ -247,7 +286,7 @@ export function followTheStar(frames) {
   if (staying.size || frames.at(-1) !== frames[1]) {
     fail('the last exchange does not end with the cups at rest');
   }
-  return { cup: star + 1, exchanges };
+  return { cup: star + 1, exchanges: pairs.length, start, pairs };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,7 +355,7 @@ export class WebGame {
     const game = new WebGame(await context.newPage());
     if (size) {
       await game.page.addInitScript((fixed) => {
-        window.zvezdolovSize = fixed;
+        window.zvezdolovHooks = { size: fixed };
       }, size);
     }
     await game.page.goto(base + query);
@@ -337,13 +376,16 @@ export class WebGame {
     return this.page.evaluate(script, argument);
   }
 
+  /** The screen, or null while the page has not made its terminal yet: it does so once the
+   * browser has painted the page's first screen, which may be after the page has loaded. */
   async screen() {
-    return this.evaluate(`(${readScreen})(zvezdolov.terminal)`);
+    return this.evaluate(
+      `window.zvezdolov?.terminal ? (${readScreen})(zvezdolov.terminal) : null`);
   }
 
   async state() {
-    return this.evaluate(
-      () => ({ state: zvezdolov.state, waiting: zvezdolov.waiting, runs: zvezdolov.runs }));
+    return this.evaluate(() => ({ state: window.zvezdolov?.state ?? 'loading',
+      waiting: window.zvezdolov?.waiting ?? false, runs: window.zvezdolov?.runs ?? 0 }));
   }
 
   async storedSettings() {
@@ -354,22 +396,23 @@ export class WebGame {
   async shows(prompt, timeout = 10000) {
     return until(async () => {
       const [screen, state] = await Promise.all([this.screen(), this.state()]);
-      return state.waiting && beforeCursor(screen).endsWith(prompt) && screen;
+      return state.waiting && screen && beforeCursor(screen).endsWith(prompt) && screen;
     }, timeout, async () => `no "${prompt}" before the cursor:\n${dump(await this.screen())}\n` +
       `${JSON.stringify(await this.state())}\n${this.errors.join('\n')}`);
   }
 
   /** Waits until the run has ended and the page offers the next. */
   async ended(timeout = 5000) {
-    await until(async () => !['starting', 'playing'].includes((await this.state()).state),
-      timeout, async () => `the game did not end:\n${dump(await this.screen())}`);
+    const going = ['loading', 'starting', 'playing'];
+    await until(async () => !going.includes((await this.state()).state), timeout,
+      async () => `the game did not end:\n${dump(await this.screen())}`);
     return this.screen();
   }
 
   async waitForScreen(check, timeout, what) {
     return until(async () => {
       const screen = await this.screen();
-      return check(screen) && screen;
+      return screen && check(screen) && screen;
     }, timeout, async () => `${what}:\n${dump(await this.screen())}`);
   }
 
@@ -427,24 +470,13 @@ export class WebGame {
 
   /** From now on the page keeps the screen's rows after each write it parses. */
   async startFrames() {
-    await this.evaluate(() => {
-      window.zvezdolovScreens = [];
-      const terminal = zvezdolov.terminal;
-      terminal.onWriteParsed(() => {
-        const buffer = terminal.buffer.active;
-        const rows = [];
-        for (let y = 0; y < terminal.rows; ++y) {
-          rows.push(buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '');
-        }
-        window.zvezdolovScreens.push(rows);
-      });
-    });
+    await this.evaluate(() => zvezdolov.watchScreens());
     return 0;
   }
 
   /** The rows of the screen after each write since `startFrames`. */
   async framesSince() {
-    return this.evaluate(() => window.zvezdolovScreens);
+    return this.evaluate(() => zvezdolov.screens);
   }
 }
 

@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   BOOLEAN_PAGE_QUESTION, CONTINUE, FAREWELL, MENU_QUESTION, PLAY_AGAIN, QUESTION, RULES_QUESTION,
-  SETTINGS, VIEWPORT, WebGame, animationFrames, beforeCursor, browserAndSite, cannot, dump,
+  SETTINGS, VIEWPORT, WebGame, animationFrames, assertAccessible, beforeCursor, browserAndSite,
+  cannot, dump,
   followTheStar, lastText, rowsWith, until,
 } from './harness.mjs';
 
@@ -65,6 +66,7 @@ test('a whole game by taps alone: the rules, a change in the menu, a round won, 
     assert.ok(place.bar.top - place.screen.bottom < rowHeight + 8,
       `room for another row above the bar: ${JSON.stringify(place)}`);
     assert.ok(place.columns >= 39, `${place.columns} columns`);
+    await assertAccessible(game, 'the phone layout with its key bar');
 
     // Backspace takes back the whole Cyrillic letter: "1" alone then opens the menu.
     await tap(game, 'н');

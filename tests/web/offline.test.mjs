@@ -75,10 +75,12 @@ function deploy(name, change) {
   const folder = join(scratch, name);
   cpSync(SITE, folder, { recursive: true, dereference: true });
   change(folder);
-  const version = readFileSync(join(SITE, 'service-worker.js'), 'utf8')
-    .match(/const VERSION = '([^-']+)-/)[1];
-  const written = spawnSync('cmake', [`-DSITE=${folder}`, `-DVERSION=${version}`, '-P',
-    join(WEB, 'service_worker.cmake')], { encoding: 'utf8' });
+  const worker = readFileSync(join(SITE, 'service-worker.js'), 'utf8');
+  const version = worker.match(/const VERSION = '([^-']+)-/)[1];
+  const files = [...worker.match(/const FILES = \[([^\]]*)\]/)[1].matchAll(/'([^']+)'/g)]
+    .map(([, file]) => file);
+  const written = spawnSync('cmake', [`-DSITE=${folder}`, `-DVERSION=${version}`,
+    `-DFILES=${files.join('|')}`, '-P', join(WEB, 'service_worker.cmake')], { encoding: 'utf8' });
   assert.equal(written.status, 0, written.stderr);
   return folder;
 }
@@ -103,7 +105,7 @@ test('a new version reaches the player at the start after the one that fetched i
     const next = deploy('new', (folder) => {
       const index = join(folder, 'index.html');
       writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', `${marker}\n</head>`));
-      appendFileSync(join(folder, 'runs.js'), "window.zvezdolovVersion = 'new';\n");
+      appendFileSync(join(folder, 'page.js'), "window.zvezdolovVersion = 'new';\n");
     });
     rmSync(served, { recursive: true });
     cpSync(next, served, { recursive: true });

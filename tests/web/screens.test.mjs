@@ -8,15 +8,20 @@ import { takeScreenshots } from '../../tools/lib/screenshot.mjs';
 import {
   BOOLEAN_PAGE_QUESTION, CONTINUE, DIFFICULTY_PAGE_QUESTION, FAREWELL, MENU_QUESTION, OUTPUT,
   PLAY_AGAIN, QUESTION, RULES_QUESTION, SETTINGS, VIEWPORT, ENGINE, LinuxGame, WebGame,
-  animationFrames, browserAndSite, differing, dump, followTheStar, lastText, rowsWith,
+  animationFrames, assertAccessible, browserAndSite, differing, dump, followTheStar, lastText,
+  rowsWith,
 } from './harness.mjs';
 
 const shared = browserAndSite();
 
-/** What both games are asked to do; each keeps its screen at every checkpoint. */
-async function playScenario(game) {
+/** What both games are asked to do; each keeps its screen at every checkpoint, where `check`
+ * may look at more. */
+async function playScenario(game, check = async () => {}) {
   const checkpoints = [];
-  const keep = async (name) => checkpoints.push({ name, screen: await game.screen() });
+  const keep = async (name) => {
+    checkpoints.push({ name, screen: await game.screen() });
+    await check(name);
+  };
   await game.shows(RULES_QUESTION);
   await keep('rules');
   await game.type('s\r');
@@ -64,7 +69,12 @@ test('the browser shows the same screens as the Linux build', async () => {
   const context = await shared.browser.newContext({ viewport: VIEWPORT });
   const web = await WebGame.withSettings(context, shared.site.base, SETTINGS, '',
     { columns: 80, rows: 24 });
-  const inBrowser = await playScenario(web);
+  // axe-core on the screens a player spends time on; the menu's red among them.
+  const inBrowser = await playScenario(web, async (name) => {
+    if (['rules', 'settings menu', 'question'].includes(name)) {
+      await assertAccessible(web, `the ${name} screen`);
+    }
+  });
   const end = await web.ended();
   assert.equal(end.rows.filter((row) => row.trim()).at(-2), FAREWELL, dump(end));
   assert.equal(lastText(end), PLAY_AGAIN);
@@ -94,7 +104,7 @@ test('the browser shows the same screens as the Linux build', async () => {
   assert.equal(problems.join('\n\n'), '');
 });
 
-test('the pictures of the page in play, as tools/web.sh screenshot takes them', async () => {
+test('the pictures of the page in play, as the screenshot target takes them', async () => {
   // It stops at any error the page reports on the way. Each engine's pictures are kept apart;
   // Chromium's are the docs'.
   const taken = await takeScreenshots(shared.browser, shared.site.base, join(OUTPUT, ENGINE));

@@ -1,4 +1,4 @@
-// The static server of `tools/web.sh serve` and of the browser tests (tools/lib/serve.mjs), run as
+// The static server of the web build's `serve` target and of the browser tests (tools/lib/serve.mjs), run as
 // a program: from any clone's path, and answering every request without falling over.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';

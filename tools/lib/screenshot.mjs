@@ -1,7 +1,7 @@
 // The pictures of the page in play for the docs: on a desktop (web-page.png, in the README too)
 // and on a phone's touch screen (web-phone.png), each at the round's question with the shipped
 // settings, as a player first sees them.
-//   node tools/lib/screenshot.mjs FOLDER       tools/web.sh screenshot writes them into docs/
+//   node tools/lib/screenshot.mjs FOLDER       the web build's screenshot target writes them into docs/
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { startedAsProgram } from './program.mjs';

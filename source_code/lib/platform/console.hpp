@@ -51,6 +51,10 @@ class Console {
   /// Makes the screen behave as a terminal does, where that needs switching on; false when it
   /// cannot, and lines as wide as the window will take two rows.
   virtual bool prepare_screen() = 0;
+  /// Tells a player who follows the game by ear what a sighted player follows on the screen:
+  /// where the star is, which cups change places, the question and the result. Shows nothing;
+  /// only the web page has a screen reader to hand it to, so every other console ignores it.
+  virtual void announce(std::string_view /*text*/) {}
 };
 
 /// Reads the answer to what is on the screen; throws InputClosed at the end of input.

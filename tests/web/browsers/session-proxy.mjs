@@ -3,7 +3,9 @@
 // - it records each address the page asks for, and refuses all but this machine's own (of an
 //   https address, WebKitGTK lets it see only that there is one);
 // - it puts scripts into each HTML page before the page's own (playwright's init scripts), with
-//   one that reports the page's console errors and warnings and its uncaught errors back here;
+//   one that reports the page's console errors and warnings and its uncaught errors back here:
+//   as one script from its own address on the page's site, which the page's Content-Security-
+//   Policy allows where it would refuse a script written into the page;
 // - it serves a page that holds the game in a frame of a given size, for a viewport narrower
 //   than the browser's window can be.
 // Its own addresses are under /zvezdolov-webdriver/ on whichever site the page is on, so that
@@ -94,6 +96,14 @@ export class SessionProxy extends EventEmitter {
       response.writeHead(204).end();
       return;
     }
+    if (url.pathname === `${OWN}init.js`) {
+      const scripts = [`(${reportConsole})(${JSON.stringify(`${OWN}console`)});`,
+        ...this.scripts()].map((script) => `try { ${script} } catch (error) { ` +
+        'console.error(error); }').join('\n');
+      response.writeHead(200, { 'Content-Type': 'text/javascript; charset=utf-8',
+        'Cache-Control': 'no-store' }).end(scripts);
+      return;
+    }
     if (url.pathname === `${OWN}frame.html`) {
       response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' })
         .end(framePage(url.search));
@@ -116,8 +126,7 @@ export class SessionProxy extends EventEmitter {
       answer.pipe(response);
       return;
     }
-    const scripts = [`(${reportConsole})(${JSON.stringify(`${OWN}console`)});`,
-      ...this.scripts()].map((script) => `<script>${script}</script>`).join('');
+    const scripts = `<script src="${OWN}init.js"></script>`;
     const page = String(await body(answer));
     const head = page.match(/<head[^>]*>/i);
     const at = head ? head.index + head[0].length : 0;

@@ -1,5 +1,5 @@
-// The game's calls on the page, each a small piece of JavaScript run against Module.page (see
-// web/game.js).
+// The game's calls on the page, each a small piece of JavaScript run against Module.page, and
+// the page's one call into the game besides main (see web/game.js).
 
 #include "lib/platform/web/page.hpp"
 
@@ -20,10 +20,15 @@ EM_JS(void, page_wake, (), { Module.page.wake(); });
 EM_JS(int, page_store, (const char* path, const char* bytes, std::size_t size), {
   return Module.page.store(UTF8ToString(path), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
 });
+EM_JS(void, page_say, (const char* text, std::size_t size), {
+  Module.page.say(UTF8ToString(text, size));
+});
 EM_JS(std::uint32_t, page_random, (), {
   return crypto.getRandomValues(new Uint32Array(1))[0];
 });
 // clang-format on
+
+lib::page::KeyReceiver* key_receiver = nullptr;
 
 }  // namespace
 
@@ -53,8 +58,30 @@ bool store(const char* path, std::string_view bytes) {
   return page_store(path, bytes.data(), bytes.size()) != 0;
 }
 
+void say(std::string_view text) {
+  page_say(text.data(), text.size());
+}
+
+void receive_keys(KeyReceiver& receiver) {
+  key_receiver = &receiver;
+}
+
+void stop_receiving_keys(const KeyReceiver& receiver) {
+  if (key_receiver == &receiver) {
+    key_receiver = nullptr;
+  }
+}
+
 std::uint32_t random() {
   return page_random();
 }
 
 }  // namespace lib::page
+
+/// The page hands over each key, or a paste, as UTF-8, as a keyboard sends them to a terminal.
+/// Exported by the link (source_code/CMakeLists.txt), with main, malloc and free.
+extern "C" void zvezdolov_keys(const char* bytes, std::size_t size) {
+  if (key_receiver != nullptr) {
+    key_receiver->keys(std::string_view(bytes, size));
+  }
+}

@@ -14,9 +14,6 @@
 
 namespace {
 
-/// Where the page puts the game's files.
-constexpr const char* GAME_DIR = "/zvezdolov";
-
 [[noreturn]] void fail(int error, const char* what) {
   throw std::system_error(error, std::generic_category(), what);
 }
@@ -30,7 +27,7 @@ std::vector<std::string> arguments(int argc, char** argv) {
 }
 
 std::optional<std::filesystem::path> executable_dir() {
-  return std::filesystem::path(GAME_DIR);
+  return std::filesystem::path(page::GAME_DIR);
 }
 
 /// A page has no environment: the address carries the flags instead.

@@ -1,7 +1,8 @@
 // The console of a terminal emulator on a web page. The game runs on the page's only thread, so
 // it never blocks: a read or a pause hands the thread back to the browser (page::wait), and keys
 // reach the game through zvezdolov_keys in between, as a terminal's keyboard reaches its line
-// discipline. What the page provides and what it calls is listed at the head of web/game.js.
+// discipline (page::receive_keys). What the page provides and what it calls is listed at the head
+// of web/game.js.
 
 #include <emscripten.h>
 
@@ -30,18 +31,10 @@ struct CryptoRandom {
 namespace lib {
 namespace {
 
-class WebConsole;
-/// The console that keys go to; the game has one at a time.
-WebConsole* keyboard_owner = nullptr;
-
-class WebConsole : public Console {
+class WebConsole : public Console, private page::KeyReceiver {
  public:
-  WebConsole() { keyboard_owner = this; }
-  ~WebConsole() override {
-    if (keyboard_owner == this) {
-      keyboard_owner = nullptr;
-    }
-  }
+  WebConsole() { page::receive_keys(*this); }
+  ~WebConsole() override { page::stop_receiving_keys(*this); }
   WebConsole(const WebConsole&) = delete;
   WebConsole& operator=(const WebConsole&) = delete;
 
@@ -89,9 +82,12 @@ class WebConsole : public Console {
 
   bool prepare_screen() override { return true; }
 
+  void announce(std::string_view text) override { page::say(text); }
+
+ private:
   /// Keys from the page, at any time: their echo shows at once, what they finish waits for the
   /// next read.
-  void keys(std::string_view typed) {
+  void keys(std::string_view typed) override {
     const std::string echo = discipline_.feed(typed);
     if (!echo.empty()) {
       write(echo);
@@ -103,7 +99,6 @@ class WebConsole : public Console {
     page::wake();
   }
 
- private:
   static double now() { return emscripten_get_now() / 1000; }
 
   void check_interrupt() const {
@@ -125,11 +120,3 @@ std::unique_ptr<Console> make_terminal_console() {
 }
 
 }  // namespace lib
-
-/// The page hands over each key, or a paste, as UTF-8. Exported by the link (source_code/
-/// CMakeLists.txt), with main, malloc and free.
-extern "C" void zvezdolov_keys(const char* bytes, std::size_t size) {
-  if (lib::keyboard_owner != nullptr) {
-    lib::keyboard_owner->keys(std::string_view(bytes, size));
-  }
-}
