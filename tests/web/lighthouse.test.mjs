@@ -5,67 +5,16 @@
 // metrics, with the machine's load, and the element of the largest paint, are printed; the
 // reports are written to ZVEZDOLOV_OUTPUT/lighthouse-FORM.json.
 import assert from 'node:assert/strict';
-import { readFile, writeFile, mkdir } from 'node:fs/promises';
-import { createServer } from 'node:http';
+import { writeFile, mkdir } from 'node:fs/promises';
 import { cpus, loadavg } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { promisify } from 'node:util';
-import { gzip } from 'node:zlib';
 import { after, before, test } from 'node:test';
+import { serve } from '../../tools/lib/serve.mjs';
 import { npmPath, setting } from './browsers/environment.mjs';
 import {
   OUTPUT, RULES_QUESTION, SITE, VIEWPORT, WebGame, launchBrowser, onlyInChromium,
 } from './harness.mjs';
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.json': 'application/json',
-  '.txt': 'text/plain; charset=utf-8',
-  '.png': 'image/png',
-  '.svg': 'image/svg+xml',
-  '.webmanifest': 'application/manifest+json',
-};
-/** What a host compresses: everything but the PNGs, which are compressed already. */
-const COMPRESSED = new Set(['.html', '.js', '.css', '.wasm', '.json', '.txt', '.svg',
-  '.webmanifest']);
-
-/** The site on 127.0.0.1, gzip-compressed where the browser accepts it. */
-function serveCompressed(folder) {
-  const root = normalize(folder + sep);
-  const packed = new Map();
-  const server = createServer(async (request, response) => {
-    let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    if (path.endsWith('/')) {
-      path += 'index.html';
-    }
-    const file = normalize(join(root, path));
-    let body;
-    try {
-      body = file.startsWith(root) ? await readFile(file) : null;
-    } catch {
-      body = null;
-    }
-    if (!body) {
-      response.writeHead(404).end();
-      return;
-    }
-    const headers = { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-cache', Vary: 'Accept-Encoding' };
-    if (COMPRESSED.has(extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'])) {
-      if (!packed.has(file)) {
-        packed.set(file, await promisify(gzip)(body, { level: 9 }));
-      }
-      body = packed.get(file);
-      headers['Content-Encoding'] = 'gzip';
-    }
-    response.writeHead(200, headers).end(body);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 const TARGETS = {
   mobile: { performance: 90, accessibility: 100, 'best-practices': 100, seo: 100 },
@@ -93,7 +42,7 @@ before(async () => {
   }
   ({ default: lighthouse, desktopConfig } = await import(pathToFileURL(npmPath('lighthouse'))));
   const { launch } = await import(pathToFileURL(npmPath('chrome-launcher')));
-  server = await serveCompressed(SITE);
+  server = await serve(SITE, 0, { compress: true });
   chrome = await launch({ chromePath: setting('ZVEZDOLOV_CHROMIUM'),
     chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu'] });
 });

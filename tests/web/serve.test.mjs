@@ -1,12 +1,16 @@
-// The static server of the web build's `serve` target and of the browser tests (tools/lib/serve.mjs), run as
-// a program: from any clone's path, and answering every request without falling over.
+// The static server of the web build's `serve` target and of the browser tests (tools/lib/serve.mjs): run as
+// a program, from any clone's path, answering every request without falling over; compressing as
+// a host does for Lighthouse.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { request } from 'node:http';
 import { copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
+import { gunzipSync } from 'node:zlib';
+import { serve } from '../../tools/lib/serve.mjs';
 
 const LIB = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'lib');
 const SERVE = join(LIB, 'serve.mjs');
@@ -98,3 +102,36 @@ test('each request gets an answer, a malformed one too, and nothing outside the 
       await stop(child);
     }
   });
+
+/** GETs `path` from `server` with the raw body, as it came, and its headers. */
+function get(server, path, headers) {
+  return new Promise((resolve, reject) => {
+    request({ host: '127.0.0.1', port: server.address().port, path, headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({ headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', reject).end();
+  });
+}
+
+test('compressed as a host would: text for a browser that takes gzip, never a PNG', async () => {
+  writeFileSync(join(folder, 'icon.png'), 'already packed');
+  const server = await serve(folder, 0, { compress: true });
+  try {
+    const cases = [
+      { path: '/', accepts: 'gzip, deflate', gzipped: true, body: 'the index' },
+      { path: '/', accepts: undefined, gzipped: false, body: 'the index' },
+      { path: '/', accepts: 'br', gzipped: false, body: 'the index' },
+      { path: '/icon.png', accepts: 'gzip', gzipped: false, body: 'already packed' },
+    ];
+    for (const { path, accepts, gzipped, body } of cases) {
+      const found = await get(server, path, accepts ? { 'Accept-Encoding': accepts } : {});
+      const name = `${path} for ${accepts}`;
+      assert.equal(found.headers['content-encoding'], gzipped ? 'gzip' : undefined, name);
+      assert.equal(found.headers.vary, 'Accept-Encoding', name);
+      assert.equal((gzipped ? gunzipSync(found.body) : found.body).toString(), body, name);
+    }
+  } finally {
+    server.close();
+  }
+});

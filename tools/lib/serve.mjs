@@ -1,8 +1,11 @@
-// Serves a folder on 127.0.0.1, as any static web server would: files only, with their types.
+// Serves a folder on 127.0.0.1, as any static web server would: files only, with their types,
+// and, when asked, compressed as a host compresses them.
 //   node serve.mjs FOLDER [PORT]      PORT 0 picks a free one; the address is printed
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
+import { promisify } from 'node:util';
+import { gzip } from 'node:zlib';
 import { startedAsProgram } from './program.mjs';
 
 const TYPES = {
@@ -17,10 +20,15 @@ const TYPES = {
   '.svg': 'image/svg+xml',
   '.webmanifest': 'application/manifest+json',
 };
+/** What a host compresses: everything but the PNGs, which are compressed already. */
+const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.json', '.txt', '.svg',
+  '.webmanifest']);
 
-/** Starts serving `folder`; resolves to the server once it listens. */
-export function serve(folder, port = 0) {
+/** Starts serving `folder`, gzip-compressed where the browser accepts it if `compress`; resolves
+ * to the server once it listens. */
+export function serve(folder, port = 0, { compress = false } = {}) {
   const root = normalize(folder + sep);
+  const packed = new Map();
   const server = createServer(async (request, response) => {
     let path;
     try {
@@ -37,16 +45,28 @@ export function serve(folder, port = 0) {
       response.writeHead(403).end();
       return;
     }
+    let body;
     try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      });
-      response.end(body);
+      body = await readFile(file);
     } catch {
       response.writeHead(404).end();
+      return;
     }
+    const headers = {
+      'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+    };
+    if (compress) {
+      headers.Vary = 'Accept-Encoding';
+      if (COMPRESSED.has(extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'])) {
+        if (!packed.has(file)) {
+          packed.set(file, await promisify(gzip)(body, { level: 9 }));
+        }
+        body = packed.get(file);
+        headers['Content-Encoding'] = 'gzip';
+      }
+    }
+    response.writeHead(200, headers).end(body);
   });
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(server)));
 }
