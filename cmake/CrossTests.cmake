@@ -65,6 +65,7 @@ if(ZVEZDOLOV_PLATFORM STREQUAL "win32" AND CMAKE_CROSSCOMPILING_EMULATOR)
   foreach(action IN ITEMS start stop)
     add_test(NAME wine_${action}
       COMMAND ${CMAKE_COMMAND} -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR} -DACTION=${action}
+              "-DTEMPLATE=$ENV{ZVEZDOLOV_WINE_TEMPLATE}"
               -P ${PROJECT_SOURCE_DIR}/cmake/wine_server.cmake)
     set_tests_properties(wine_${action} PROPERTIES ENVIRONMENT "${ZVEZDOLOV_EMULATOR_ENVIRONMENT}")
   endforeach()

@@ -108,8 +108,13 @@ class Player {
   ::testing::AssertionResult shows_prompt(std::string_view prompt,
                                           std::chrono::milliseconds timeout = WINE_STEP) {
     if (!view_.wait_for_prompt(prompt, timeout)) {
-      return ::testing::AssertionFailure() << "no \"" << prompt << "\" before the cursor:\n"
-                                           << screen().dump() << "errors: " << game_.errors();
+      // A Wine that dies at once leaves a blank screen and no error: its end tells why (a game
+      // killed by signal 9 had its Wine server killed under it).
+      const std::string dump = screen().dump();
+      return ::testing::AssertionFailure()
+             << "no \"" << prompt << "\" before the cursor:\n"
+             << dump << "errors: " << game_.errors() << "\nWine (ended here if still running) "
+             << game_.wait_exit(0ms).describe();
     }
     return ::testing::AssertionSuccess();
   }
