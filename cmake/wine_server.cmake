@@ -19,7 +19,8 @@ if(ACTION STREQUAL "start")
       if(NOT EXISTS "${TEMPLATE}/system.reg")
         execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TEMPLATE}
                                 ${WINE} wineboot --init ${quiet})
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TEMPLATE} ${server} -w ${quiet})
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${TEMPLATE}
+                                ${server} -w ${quiet})
       endif()
       file(REMOVE_RECURSE "$ENV{WINEPREFIX}")
       get_filename_component(parent "$ENV{WINEPREFIX}" DIRECTORY)

@@ -166,7 +166,8 @@ test(`a task of 500 ms of a desktop (3 s of the phone) at the page's start fails
     const page = join(copy, 'index.html');
     const html = await readFile(page, 'utf8');
     assert.ok(html.includes('<script'), 'the page has no script to put the task ahead of');
-    await writeFile(page, html.replace('<script', '<script src="long-task.js"></script>\n  <script'));
+    await writeFile(page,
+      html.replace('<script', '<script src="long-task.js"></script>\n  <script'));
     slowed = await serve(copy, 0, { compress: true });
     const { scores } = await audit(`http://127.0.0.1:${slowed.address().port}/`, 'mobile',
       'mobile-long-task');
