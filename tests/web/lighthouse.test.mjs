@@ -24,12 +24,12 @@ import { median, phoneSlowdown } from './lighthouse_phone.mjs';
 
 /** Where the page should be on the calibrated phone, and is not yet (docs/performance.md). */
 const PHONE_GOAL = 90;
-/** The gates. The phone's performance gate sits 7 points under the lowest median the page
- * reached on the calibrated phone, 67, on a two-core machine at a load of 30 (docs/performance.md),
- * so that it holds on any machine, while a long task at the start still fails it; it rises as the
- * page does. */
+/** The gates. The phone's performance gate sits 5 points under the lowest median the page
+ * reached on the calibrated phone, 60, on a two-core machine at loads of 25 to 42
+ * (docs/performance.md), so that it holds on any machine, while a long task at the start still
+ * fails it; it rises as the page does. */
 const GATES = {
-  mobile: { performance: 60, accessibility: 100, 'best-practices': 100, seo: 100 },
+  mobile: { performance: 55, accessibility: 100, 'best-practices': 100, seo: 100 },
   desktop: { performance: 98, accessibility: 100, 'best-practices': 100, seo: 100 },
 };
 const RUNS = 3;
