@@ -23,6 +23,11 @@ else()
   set(CPACK_GENERATOR ZIP)
   set(ZVEZDOLOV_ARCHIVE ${ZVEZDOLOV_ARCHIVE_NAME}.zip)
 endif()
+if(ZVEZDOLOV_PLATFORM STREQUAL "win32")
+  list(APPEND CPACK_GENERATOR NSIS)
+  set(ZVEZDOLOV_INSTALLER ${ZVEZDOLOV_ARCHIVE_NAME}-setup.exe)
+  include(Installer)
+endif()
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 if(NOT ZVEZDOLOV_PLATFORM STREQUAL "web")
   set(CPACK_STRIP_FILES ON)
@@ -30,7 +35,7 @@ endif()
 # CMake 3.25's archive writer takes the files in the order the file system lists them, with the
 # builder's owner and, in a .zip, times in the local time zone: two builds of one commit could
 # differ. A script after it packs the same staged folder again from nothing but the files and
-# SOURCE_DATE_EPOCH.
+# SOURCE_DATE_EPOCH. The installer needs no second pass (cmake/Installer.cmake).
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_archive.cmake)
 set(CPACK_ZVEZDOLOV_SOURCE_DATE_EPOCH ${ZVEZDOLOV_SOURCE_DATE_EPOCH})
 set(CPACK_SOURCE_GENERATOR "")
