@@ -19,9 +19,12 @@ set(CPACK_NSIS_CREATE_ICONS_EXTRA
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "  Delete '$SMPROGRAMS\\$MUI_TEMP\\ЗВЕЗДОЛОВ.lnk'")
 set(CPACK_NSIS_INSTALLED_ICON_NAME zvezdolov.exe)
 set(CPACK_NSIS_UNINSTALL_NAME uninstall)
-# Cyrillic names need a Unicode installer (CPack's script is UTF-8 with a byte-order mark). No
-# file keeps its time from the build: the installer's bytes depend only on the files.
-set(CPACK_NSIS_DEFINES "  Unicode true")
+# A 64-bit installer, as the game is: it sees the 64-bit Program Files and registry as the game
+# does, and runs where Windows runs no 32-bit programs (Wine without its 32-bit half). Its
+# makensis stub is Unicode, which the Cyrillic names need (CPack's script is UTF-8 with a
+# byte-order mark). No file keeps its time from the build: the installer's bytes depend only on
+# the files.
+set(CPACK_NSIS_DEFINES "  Target amd64-unicode")
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetDateSave off")
 # NSIS's single quotes: CPack's configuration does not carry double ones through.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
