@@ -12,6 +12,7 @@
 #         [-DDRIVER=...] [-DCPACK_CONFIG=...] -P check_installer.cmake
 # WINEPREFIX names the shared prefix; the other variables of Wine's runs come from the
 # environment too.
+cmake_minimum_required(VERSION 3.25)
 set(prefix ${DIR}/prefix)
 set(shared $ENV{WINEPREFIX})
 set(ENV{WINEPREFIX} ${prefix})
@@ -51,11 +52,15 @@ function(read_registration variable)
   set(file ${DIR}/uninstall.reg)
   file(REMOVE ${file})
   run_windows(reg export ${uninstall_key} "Z:${file}" /y)
-  # reg writes UTF-16, which keeps the Cyrillic letters whatever the code page.
-  file(STRINGS ${file} lines ENCODING UTF-16LE)
+  # reg writes UTF-16, which keeps the Cyrillic letters whatever the code page; file(STRINGS)
+  # reads only the ASCII of UTF-16.
+  execute_process(COMMAND iconv -f UTF-16 -t UTF-8 ${file} OUTPUT_FILE ${file}.txt
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(STRINGS ${file}.txt lines ENCODING UTF-8)
   set(in_key FALSE)
   set(entries 0)
   foreach(line IN LISTS lines)
+    string(REGEX REPLACE "\r$" "" line "${line}")
     if(line MATCHES "^\\[")
       string(REGEX MATCH "\\\\Uninstall\\\\zvezdolov\\]$" in_key "${line}")
     elseif(line MATCHES "^\"([A-Za-z]+)\"=\"(.*)\"$")
@@ -136,7 +141,7 @@ if(STEP STREQUAL "install")
   if(NOT EXISTS "${desktop}")
     fail("Wine made no desktop entry of the Start-menu entry: ${desktop}")
   endif()
-  file(STRINGS "${desktop}" lines)
+  file(STRINGS "${desktop}" lines ENCODING UTF-8)
   foreach(expected IN ITEMS "Name=ЗВЕЗДОЛОВ" "Path=${prefix}/dosdevices/c:/Program Files/ЗВЕЗДОЛОВ"
       "StartupWMClass=zvezdolov.exe")
     if(NOT expected IN_LIST lines)
