@@ -664,12 +664,12 @@ TEST_F(WindowsConsole, HelpAndVersionReadAsOnLinux) {
 /// executable, and checks where the settings went.
 TEST(InstalledGame, PlaysToTheQuestion) {
   const char* installed = std::getenv("ZVEZDOLOV_INSTALLED_GAME");
-  const std::optional<WindowsBuild> build = windows_build();
-  if (installed == nullptr || *installed == '\0' || !build) {
+  const char* wine = std::getenv("ZVEZDOLOV_WINE");
+  if (installed == nullptr || *installed == '\0' || wine == nullptr || *wine == '\0') {
     GTEST_SKIP() << "no installed game: the artefact test installer_game names one";
   }
   Launch launch;
-  launch.binary = build->wine;
+  launch.binary = wine;
   launch.arguments = {installed};
   launch.environment = {{"ZVEZDOLOV_DATA_DIR", ""}, {"NO_COLOR", ""}};
   Player player(launch, true);
