@@ -107,10 +107,13 @@ class InstalledGameTest : public GameFixture {
         << "the test program's folder holds settings of its own";
     std::ofstream(exe_ / "settings.json", std::ios::binary) << shipped_settings();
     std::ofstream(exe_ / INSTALLED_MARK) << "installed";
+    installed_ = true;
   }
   void TearDown() override {
-    std::filesystem::remove(exe_ / "settings.json");
-    std::filesystem::remove(exe_ / INSTALLED_MARK);
+    if (installed_) {
+      std::filesystem::remove(exe_ / "settings.json");
+      std::filesystem::remove(exe_ / INSTALLED_MARK);
+    }
     std::filesystem::remove_all(appdata_.parent_path());
     GameFixture::TearDown();
   }
@@ -119,6 +122,7 @@ class InstalledGameTest : public GameFixture {
   const std::filesystem::path appdata_ = scratch_dir() / std::u8string(u8"Игрок");
   const ScopedVariable no_data_dir_{"ZVEZDOLOV_DATA_DIR", ""};
   const ScopedVariable appdata_variable_{"APPDATA", path_text(appdata_).c_str()};
+  bool installed_ = false;
 };
 
 TEST_F(InstalledGameTest, EachPlayerKeepsSettingsInAppDataSeededFromTheShippedOnes) {
