@@ -1,7 +1,8 @@
 # The portable copy in an archive: what the install rules put into their one folder, packed by
 # CPack as zvezdolov-VERSION-SYSTEM.tar.gz (.zip for Windows and the site), when the build names
-# the system it is for (ZVEZDOLOV_PACKAGE_SYSTEM; the presets do). `cpack --preset NAME` makes it,
-# the workflows' package step too.
+# the system it is for (ZVEZDOLOV_PACKAGE_SYSTEM; the presets do), and beside the Windows zip the
+# installer (cmake/Installer.cmake). `cpack --preset NAME` makes them, the workflows' package step
+# too.
 set(ZVEZDOLOV_PACKAGE_SYSTEM "" CACHE STRING
   "The system named in the archive's name (linux-x86_64, windows-x86_64, web, ...); no archive when empty")
 if(NOT ZVEZDOLOV_PACKAGE_SYSTEM)
