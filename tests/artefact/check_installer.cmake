@@ -8,7 +8,7 @@
 #              version) installed over it: one entry, with the newer version
 #   uninstall  the silent uninstall: the files, the entry and the registration gone, the
 #              player's settings left
-#   cmake -DSTEP=... -DDIR=... -DINSTALLER=... -DWINE=... -DDATA=... [-DGAME=...]
+#   cmake -DSTEP=... -DDIR=... -DINSTALLER=... -DWINE=... -DDATA=... -DVERSION=... [-DGAME=...]
 #         [-DDRIVER=...] [-DCPACK_CONFIG=...] -P check_installer.cmake
 # WINEPREFIX names the shared prefix; the other variables of Wine's runs come from the
 # environment too.
@@ -24,7 +24,6 @@ get_filename_component(wine_bin ${WINE} DIRECTORY)
 set(server ${wine_bin}/wineserver)
 set(installed "${prefix}/drive_c/Program Files/ЗВЕЗДОЛОВ")
 set(menu "${prefix}/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ЗВЕЗДОЛОВ")
-set(shortcut "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\ЗВЕЗДОЛОВ\\ЗВЕЗДОЛОВ.lnk")
 set(uninstall_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall")
 set(members LICENSE.txt NOTICES.txt installed.txt readme.txt settings.json uninstall.exe
   zvezdolov.exe)
