@@ -1,7 +1,8 @@
 # The portable copy in an archive: what the install rules put into their one folder, packed by
 # CPack as zvezdolov-VERSION-SYSTEM.tar.gz (.zip for Windows and the site), when the build names
-# the system it is for (ZVEZDOLOV_PACKAGE_SYSTEM; the presets do). `cpack --preset NAME` makes it,
-# the workflows' package step too.
+# the system it is for (ZVEZDOLOV_PACKAGE_SYSTEM; the presets do), and beside the Windows zip the
+# installer (cmake/Installer.cmake). `cpack --preset NAME` makes them, the workflows' package step
+# too.
 set(ZVEZDOLOV_PACKAGE_SYSTEM "" CACHE STRING
   "The system named in the archive's name (linux-x86_64, windows-x86_64, web, ...); no archive when empty")
 if(NOT ZVEZDOLOV_PACKAGE_SYSTEM)
@@ -23,6 +24,11 @@ else()
   set(CPACK_GENERATOR ZIP)
   set(ZVEZDOLOV_ARCHIVE ${ZVEZDOLOV_ARCHIVE_NAME}.zip)
 endif()
+if(ZVEZDOLOV_PLATFORM STREQUAL "win32")
+  list(APPEND CPACK_GENERATOR NSIS)
+  set(ZVEZDOLOV_INSTALLER ${ZVEZDOLOV_ARCHIVE_NAME}-setup.exe)
+  include(Installer)
+endif()
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 if(NOT ZVEZDOLOV_PLATFORM STREQUAL "web")
   set(CPACK_STRIP_FILES ON)
@@ -30,7 +36,7 @@ endif()
 # CMake 3.25's archive writer takes the files in the order the file system lists them, with the
 # builder's owner and, in a .zip, times in the local time zone: two builds of one commit could
 # differ. A script after it packs the same staged folder again from nothing but the files and
-# SOURCE_DATE_EPOCH.
+# SOURCE_DATE_EPOCH. The installer needs no second pass (cmake/Installer.cmake).
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_archive.cmake)
 set(CPACK_ZVEZDOLOV_SOURCE_DATE_EPOCH ${ZVEZDOLOV_SOURCE_DATE_EPOCH})
 set(CPACK_SOURCE_GENERATOR "")

@@ -24,10 +24,12 @@ function(zvezdolov_host_targets)
 endfunction()
 
 # The GoogleTest binary NAME of the host build, its tests run as this build's, each with the
-# environment given, and the test PROPERTIES that follow (LABELS e2e is given).
-#   zvezdolov_host_tests(NAME ENVIRONMENT VARIABLE=VALUE... [PROPERTY VALUE]...)
+# environment given, and the test PROPERTIES that follow (LABELS e2e is given); with TEST_FILTER
+# only the tests that GoogleTest's filter selects.
+#   zvezdolov_host_tests(NAME ENVIRONMENT VARIABLE=VALUE... [TEST_FILTER FILTER]
+#                        [PROPERTY VALUE]...)
 function(zvezdolov_host_tests name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;RESOURCE_LOCK" "ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT;RESOURCE_LOCK;TEST_FILTER" "ENVIRONMENT")
   zvezdolov_host_targets(${name})
   # The environment is set through the test's command, as an emulator would be: discovery and
   # every test then run the driver alike.
@@ -42,7 +44,11 @@ function(zvezdolov_host_tests name)
   if(ZVEZDOLOV_EMULATOR_FIXTURE)
     list(APPEND properties FIXTURES_REQUIRED ${ZVEZDOLOV_EMULATOR_FIXTURE})
   endif()
-  gtest_discover_tests(${name}_host DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  set(filter)
+  if(arg_TEST_FILTER)
+    set(filter TEST_FILTER ${arg_TEST_FILTER})
+  endif()
+  gtest_discover_tests(${name}_host DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
     PROPERTIES ${properties})
 endfunction()
 

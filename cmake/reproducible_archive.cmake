@@ -6,6 +6,10 @@
 set(epoch ${CPACK_ZVEZDOLOV_SOURCE_DATE_EPOCH})
 set(name ${CPACK_PACKAGE_FILE_NAME})
 foreach(archive IN LISTS CPACK_PACKAGE_FILES)
+  if(archive MATCHES "\\.exe$")
+    # The Windows installer keeps no time or owner of the files (cmake/Installer.cmake).
+    continue()
+  endif()
   get_filename_component(outdir ${archive} DIRECTORY)
   set(staging ${CPACK_TOPLEVEL_DIRECTORY}/reproducible)
   file(REMOVE_RECURSE ${staging})

@@ -51,16 +51,22 @@ std::optional<std::filesystem::path> installed_file(std::string_view name) {
 
 }  // namespace
 
+bool holds_portable_settings(const std::filesystem::path& folder) {
+  std::error_code error;
+  return std::filesystem::exists(folder / "settings.json", error) &&
+         !std::filesystem::exists(folder / INSTALLED_MARK, error);
+}
+
 std::filesystem::path data_directory(bool create) {
   if (std::optional<std::string> dir = platform::environment("ZVEZDOLOV_DATA_DIR");
       dir && !dir->empty()) {
     return std::filesystem::absolute(text_path(*dir));
   }
-  std::error_code error;
   const std::optional<std::filesystem::path> exe = platform::executable_dir();
-  if (exe && std::filesystem::exists(*exe / "settings.json", error)) {
+  if (exe && holds_portable_settings(*exe)) {
     return *exe;
   }
+  std::error_code error;
   if (const std::optional<std::filesystem::path> user = platform::user_config_dir()) {
     if (std::filesystem::exists(*user / "settings.json", error)) {
       return *user;

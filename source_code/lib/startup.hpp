@@ -10,9 +10,16 @@ namespace lib {
 inline std::string CUP_SYMBOL;
 inline std::string STAR_SYMBOL;
 
-/// Where the settings live: $ZVEZDOLOV_DATA_DIR; else the executable's folder when it holds
-/// settings.json; else the player's own folder, seeded from the installed copy on first use;
-/// else the current folder. Throws SettingsError when the seeding fails. Without `create` the
+/// What an installer leaves beside the game to say that the settings.json there are the shipped
+/// defaults of a game installed for every player, not the settings of a portable copy.
+inline constexpr std::string_view INSTALLED_MARK = "installed.txt";
+
+/// Whether `folder` keeps a portable copy's settings: it holds settings.json and no INSTALLED_MARK.
+bool holds_portable_settings(const std::filesystem::path& folder);
+
+/// Where the settings live: $ZVEZDOLOV_DATA_DIR; else the executable's folder when it holds a
+/// portable copy's settings; else the player's own folder, seeded from the installed copy on first
+/// use; else the current folder. Throws SettingsError when the seeding fails. Without `create` the
 /// player's folder is only named, never made: where the settings are or will be.
 std::filesystem::path data_directory(bool create = true);
 

@@ -8,8 +8,10 @@
 #include "files.hpp"
 #include "game_fixture.hpp"
 #include "lib/output/unicode.hpp"
+#include "lib/platform/platform.hpp"
 #include "lib/settings.hpp"
 #include "lib/startup.hpp"
+#include "scratch_dir.hpp"
 
 namespace lib {
 namespace {
@@ -93,6 +95,51 @@ TEST(WindowsEnvironment, TheDataFolderNamedByTheEnvironmentKeepsItsCyrillicLette
       std::filesystem::temp_directory_path() / std::u8string(u8"звездолов-данные");
   const ScopedVariable variable("ZVEZDOLOV_DATA_DIR", path_text(folder).c_str());
   EXPECT_EQ(path_text(data_directory()), path_text(folder));
+}
+
+/// The test program's own folder made into an installed game's: the shipped settings beside it
+/// and, when the installer put it there, its mark; the player's folder under a fresh APPDATA.
+class InstalledGameTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    ASSERT_FALSE(std::filesystem::exists(exe_ / "settings.json"))
+        << "the test program's folder holds settings of its own";
+    std::ofstream(exe_ / "settings.json", std::ios::binary) << shipped_settings();
+    std::ofstream(exe_ / INSTALLED_MARK) << "installed";
+    installed_ = true;
+  }
+  void TearDown() override {
+    if (installed_) {
+      std::filesystem::remove(exe_ / "settings.json");
+      std::filesystem::remove(exe_ / INSTALLED_MARK);
+    }
+    std::filesystem::remove_all(appdata_.parent_path());
+    GameFixture::TearDown();
+  }
+
+  const std::filesystem::path exe_ = platform::executable_dir().value();
+  const std::filesystem::path appdata_ = scratch_dir() / std::u8string(u8"Игрок");
+  const ScopedVariable no_data_dir_{"ZVEZDOLOV_DATA_DIR", ""};
+  const ScopedVariable appdata_variable_{"APPDATA", path_text(appdata_).c_str()};
+  bool installed_ = false;
+};
+
+TEST_F(InstalledGameTest, EachPlayerKeepsSettingsInAppDataSeededFromTheShippedOnes) {
+  const std::filesystem::path player = appdata_ / "zvezdolov";
+  EXPECT_EQ(data_directory(false), player);
+  EXPECT_FALSE(std::filesystem::exists(player)) << "only named, the folder was made";
+
+  EXPECT_EQ(data_directory(), player);
+  EXPECT_EQ(read_file(player / "settings.json"), read_file(exe_ / "settings.json"));
+
+  std::ofstream(player / "settings.json", std::ios::binary) << "{\"color\": false}";
+  EXPECT_EQ(data_directory(), player);
+  EXPECT_EQ(read_file(player / "settings.json"), "{\"color\": false}")
+      << "a second start seeded the player's settings again";
+
+  std::filesystem::remove(exe_ / INSTALLED_MARK);
+  EXPECT_EQ(data_directory(), exe_) << "without the mark the copy is portable";
 }
 
 }  // namespace

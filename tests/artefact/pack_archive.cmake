@@ -1,5 +1,6 @@
 # Makes the build's archive with CPack, as its package step would, into DIR/pack, and unpacks it
-# into DIR/unpacked, for the tests that check it.
+# into DIR/unpacked, for the tests that check it (the Windows installer, made beside it, is left
+# packed for theirs).
 #   cmake -DBUILD=... -DDIR=... -DARCHIVE=zvezdolov-1.0.0-linux-x86_64.tar.gz -P pack_archive.cmake
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/unpacked)

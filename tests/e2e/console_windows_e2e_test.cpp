@@ -660,4 +660,32 @@ TEST_F(WindowsConsole, HelpAndVersionReadAsOnLinux) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The installed game
+
+/// The game as the installer put it, in a Wine prefix of its own, started as its Start-menu entry
+/// starts it: no data folder named, so that it finds its settings as a player's game does. The
+/// artefact test installer_game runs this with ZVEZDOLOV_INSTALLED_GAME naming the installed
+/// executable, and checks where the settings went.
+TEST(InstalledGame, PlaysToTheQuestion) {
+  const char* installed = std::getenv("ZVEZDOLOV_INSTALLED_GAME");
+  const char* wine = std::getenv("ZVEZDOLOV_WINE");
+  if (installed == nullptr || *installed == '\0' || wine == nullptr || *wine == '\0') {
+    GTEST_SKIP() << "no installed game: the artefact test installer_game names one";
+  }
+  Launch launch;
+  launch.binary = wine;
+  launch.arguments = {installed};
+  launch.environment = {{"ZVEZDOLOV_DATA_DIR", ""}, {"NO_COLOR", ""}};
+  Player player(launch, true);
+  // The shipped settings print the rules letter by letter.
+  ASSERT_TRUE(player.answer(RULES_QUESTION, "", WINE_ROUND));
+  ASSERT_TRUE(player.answer(QUESTION, "2", 2 * WINE_ROUND));
+  ASSERT_TRUE(player.answer(CONTINUE, "н", WINE_ROUND));
+  const Player::Ending end = player.wait_end();
+  EXPECT_TRUE(end.status.exited_with(0)) << end.status.describe();
+  EXPECT_EQ(last_text(player.screen()), std::string(FAREWELL)) << player.screen().dump();
+  EXPECT_EQ(player.game().errors(), "");
+}
+
 }  // namespace

@@ -18,7 +18,11 @@ make_artefact() {
       ;;
     linux-x86_64) pack_preset "$clone" static "zvezdolov-$version-linux-x86_64.tar.gz" ;;
     linux-arm64) pack_preset "$clone" arm64 "zvezdolov-$version-linux-arm64.tar.gz" ;;
-    windows) pack_preset "$clone" windows "zvezdolov-$version-windows-x86_64.zip" ;;
+    windows)
+      # One package step makes the zip and the installer.
+      pack_preset "$clone" windows "zvezdolov-$version-windows-x86_64.zip"
+      made_file "$clone/build/packages/zvezdolov-$version-windows-x86_64-setup.exe"
+      ;;
     macos)
       pack_preset "$clone" macos-arm64 "zvezdolov-$version-macos-arm64.tar.gz"
       pack_preset "$clone" macos-x86_64 "zvezdolov-$version-macos-x86_64.tar.gz"

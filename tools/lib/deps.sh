@@ -10,7 +10,8 @@ PACKAGES_fuzz=(clang libclang-rt-14-dev)
 PACKAGES_arm64=(g++-aarch64-linux-gnu qemu-user-static libutf8proc-dev:arm64 libgtest-dev:arm64
   libstdc++6:arm64)
 # utf8proc and GoogleTest are built from Debian's sources for Windows, macOS and the browser.
-PACKAGES_windows=(g++-mingw-w64-x86-64-posix wine64 googletest dpkg-dev zip)
+# makensis packs the Windows installer.
+PACKAGES_windows=(g++-mingw-w64-x86-64-posix wine64 googletest dpkg-dev zip nsis)
 PACKAGES_macos=(googletest llvm-14 python3 openssl dpkg-dev)
 # librsvg2-bin draws the site's icons; WebKitGTK's MiniBrowser has no headless mode and draws on
 # an Xvfb display.
