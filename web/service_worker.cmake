@@ -43,19 +43,29 @@ foreach(folder IN LISTS folders)
   endif()
 endforeach()
 
-# The page's links.
+# The page's links: each file that the page loads (a script, the style sheet, the game, the
+# default settings, an image) is asked for by its contents' digest, in src, href or a data-
+# attribute (start.js reads the game's and the settings' there). The documents it only links to
+# (readme.txt, NOTICES.txt) and the manifest, which the browser fetches anew by itself, keep their
+# plain names.
 file(READ ${SITE}/${PAGE} page)
 set(was "${page}")
+set(named_files)
 foreach(file IN LISTS files)
-  if(NOT file MATCHES "\\.(js|mjs|css)$")
+  if(NOT file MATCHES "\\.(js|mjs|css|wasm|json|svg|png)$")
     continue()
   endif()
   file(SHA256 ${SITE}/${file} digest)
   string(SUBSTRING ${digest} 0 12 digest)
   set(named "${file}?v=${digest}")
   string(REGEX REPLACE "([][.+*?^$()|\\\\])" "\\\\\\1" pattern "${file}")
-  string(REGEX REPLACE "(href|src)=\"${pattern}(\\?v=[0-9a-f]+)?\"" "\\1=\"${named}\"" page
-    "${page}")
+  string(REGEX REPLACE "(href|src|data-[a-z]+)=\"${pattern}(\\?v=[0-9a-f]+)?\"" "\\1=\"${named}\""
+    page "${page}")
+  string(FIND "${page}" "=\"${named}\"" at)
+  if(NOT at EQUAL -1)
+    list(APPEND named_files ${file})
+    set(address_${file} "${named}")
+  endif()
 endforeach()
 if(NOT page STREQUAL was)
   file(WRITE ${SITE}/${PAGE} "${page}")
@@ -67,7 +77,11 @@ set(quoted "")
 foreach(file IN LISTS files)
   file(SHA256 ${SITE}/${file} digest)
   string(APPEND listing "${digest}  ${file}\n")
-  list(APPEND quoted "'${file}'")
+  if(file IN_LIST named_files)
+    list(APPEND quoted "'${address_${file}}'")
+  else()
+    list(APPEND quoted "'${file}'")
+  endif()
 endforeach()
 string(SHA256 digest "${listing}")
 string(SUBSTRING ${digest} 0 16 digest)
