@@ -139,9 +139,10 @@ test('each tab runs one whole version when the next replaces the one both caches
     // Without the worker: the page is checked with the server, and names only N+1's files.
     whole(await versions(await open(without), DIFFICULTY), 'N+1', 'N+1 without the worker');
 
-    // With the worker: the next start is still N, kept whole; a tab opened beside it, while
-    // N+1 is fetched and takes over, is either version but one of them.
-    const [old, beside] = await Promise.all([open(withWorker), open(withWorker)]);
+    // With the worker: the next start is still N, kept whole; a tab opened beside it as soon as
+    // that has loaded, while N+1 is fetched and takes over, is either version but one of them.
+    const old = await open(withWorker);
+    const beside = await open(withWorker);
     whole(await versions(old, DIFFICULTY), 'N', 'the start after N+1 came, with the worker');
     whole(await versions(beside, DIFFICULTY), null, 'a second tab during the update');
     await until(() => old.evaluate(async (previous) => {
@@ -151,14 +152,16 @@ test('each tab runs one whole version when the next replaces the one both caches
     whole(await versions(await open(withWorker), DIFFICULTY), 'N+1',
       'the start after N+1 was kept');
 
+    for (const game of games) {
+      // Playwright's own word that it blocked the worker, in Chromium's tabs without one.
+      assert.deepEqual(game.errors.filter((error) => !/blocked by Playwright/.test(error)), []);
+    }
+
     // A page of N that asks now for one of N's files, past the browser's cache, gets none
     // rather than N+1's under N's name: the worker checks the server's by its digest.
     assert.equal(await old.evaluate((address) => fetch(address, { cache: 'no-store' })
       .then((response) => response.text()).then((text) => text.endsWith("= 'N';\n"),
         () => 'refused'), oldScript), 'refused');
-    for (const game of games) {
-      assert.deepEqual(game.errors, []);
-    }
   } finally {
     await withWorker.close();
     await without.close();
