@@ -88,5 +88,20 @@ string(SUBSTRING ${digest} 0 16 digest)
 
 set(VERSION "${VERSION}-${digest}")
 list(JOIN quoted ", " FILES)
+# Served without its comments and indentation, which are for the reader of the sources: every
+# byte of it comes again with each check for a new version.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/service-worker.js.in worker)
+string(REGEX REPLACE "/\\*\\*([^*]|\\*+[^*/])*\\*+/" "" worker "${worker}")
+string(REGEX REPLACE "(^|\n) *//[^\n]*" "" worker "${worker}")
+string(REGEX REPLACE "  // [^\n]*" "" worker "${worker}")
+string(REGEX REPLACE "\n[ \n]+" "\n" worker "${worker}")
+string(REGEX REPLACE "^\n" "" worker "${worker}")
+string(CONFIGURE "${worker}" worker @ONLY)
 # Only a change rewrites it: the browser compares the worker byte for byte.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/service-worker.js.in ${SITE}/${WORKER} @ONLY)
+set(written "")
+if(EXISTS ${SITE}/${WORKER})
+  file(READ ${SITE}/${WORKER} written)
+endif()
+if(NOT written STREQUAL worker)
+  file(WRITE ${SITE}/${WORKER} "${worker}")
+endif()
