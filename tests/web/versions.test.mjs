@@ -146,9 +146,11 @@ test('each tab runs one whole version when the next replaces the one both caches
     whole(await versions(old, DIFFICULTY), 'N', 'the start after N+1 came, with the worker');
     whole(await versions(beside, DIFFICULTY), null, 'a second tab during the update');
     await until(() => old.evaluate(async (previous) => {
+      const registration = await navigator.serviceWorker.getRegistration();
       const names = await caches.keys();
-      return names.length === 1 && names[0] !== previous;
-    }, keptAs), 20000, () => 'the worker has not kept version N+1');
+      return registration?.active?.state === 'activated' && !registration.waiting &&
+        !registration.installing && names.length === 2 && names[0] === previous;
+    }, keptAs), 20000, () => 'the worker has not kept version N+1 beside N');
     whole(await versions(await open(withWorker), DIFFICULTY), 'N+1',
       'the start after N+1 was kept');
 
@@ -157,11 +159,15 @@ test('each tab runs one whole version when the next replaces the one both caches
       assert.deepEqual(game.errors.filter((error) => !/blocked by Playwright/.test(error)), []);
     }
 
-    // A page of N that asks now for one of N's files, past the browser's cache, gets none
-    // rather than N+1's under N's name: the worker checks the server's by its digest.
-    assert.equal(await old.evaluate((address) => fetch(address, { cache: 'no-store' })
-      .then((response) => response.text()).then((text) => text.endsWith("= 'N';\n"),
-        () => 'refused'), oldScript), 'refused');
+    // A page of N that asks now for one of N's files, past the browser's cache, gets N's copy,
+    // which the worker keeps until the next version; one that no version kept has comes from
+    // the server only if it has that digest.
+    const ask = (address) => old.evaluate((url) => fetch(url, { cache: 'no-store' })
+      .then((response) => response.text())
+      .then((text) => text.match(/zvezdolovVersion = '([^']+)';\n$/)?.[1], () => 'refused'),
+    address);
+    assert.equal(await ask(oldScript), 'N');
+    assert.equal(await ask(oldScript.replace(/\?v=\w+/, '?v=0123456789ab')), 'refused');
   } finally {
     await withWorker.close();
     await without.close();
