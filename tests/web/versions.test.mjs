@@ -107,7 +107,9 @@ test('each tab runs one whole version when the next replaces the one both caches
   cpSync(first, served, { recursive: true });
   const site = await serveSite(served, { cacheControl });
   const withWorker = await browser.newContext({ viewport: VIEWPORT });
-  const without = await browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
+  // Firefox's is another browser, started meanwhile.
+  const starting = browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
+  let without = null;
   const games = [];
   const open = async (context) => {
     const game = await WebGame.open(context, site.base, '?-f');
@@ -115,9 +117,7 @@ test('each tab runs one whole version when the next replaces the one both caches
     return game;
   };
   try {
-    for (const context of [withWorker, without]) {
-      await context.addInitScript(watchSettings);
-    }
+    await withWorker.addInitScript(watchSettings);
     // Version N, in both caches.
     const kept = await open(withWorker);
     whole(await versions(kept, DIFFICULTY), 'N', 'N with the worker');
@@ -126,6 +126,8 @@ test('each tab runs one whole version when the next replaces the one both caches
       const names = await caches.keys();
       return registration?.active?.state === 'activated' && names.length === 1 && names[0];
     }), 20000, () => 'the worker has not kept version N');
+    without = await starting;
+    await without.addInitScript(watchSettings);
     const plain = await open(without);
     whole(await versions(plain, DIFFICULTY), 'N', 'N without the worker');
     assert.equal(await plain.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
@@ -170,7 +172,8 @@ test('each tab runs one whole version when the next replaces the one both caches
     assert.equal(await ask(oldScript.replace(/\?v=\w+/, '?v=0123456789ab')), 'refused');
   } finally {
     await withWorker.close();
-    await without.close();
+    without ??= await starting.catch(() => null);
+    await without?.close();
     site.cleanup();
   }
 });
