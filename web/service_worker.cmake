@@ -1,9 +1,9 @@
 # Gives the site its version, once the rest of the site is in place:
 # - whatever is in the site folder but not among its files (site.cmake), an earlier build's, goes;
-# - index.html names each script and style sheet it loads with a digest of that file's contents
-#   (page.js?v=…). A page of one version then never runs a file of another from a browser's memory
-#   or HTTP cache: WebKit, for one, takes a reload's scripts from its memory without asking the
-#   service worker.
+# - index.html names each file it loads, the game and the default settings included, with a digest
+#   of that file's contents (page.js?v=…). A page of one version then never runs a file of another
+#   from a browser's memory or HTTP cache: WebKit, for one, takes a reload's scripts from its
+#   memory without asking the service worker.
 # - the service worker (web/service-worker.js.in) gets the list of the site's files and a version
 #   made of the game's and a digest of all those files (names and contents), so that any change to
 #   the site gives a new version.
