@@ -6,7 +6,8 @@
 //
 // The tests see every engine through one interface, the part of playwright's objects they need;
 // Chromium's driver hands out playwright's own, the others' (browsers/) imitate them:
-//   browser  newContext({ viewport, hasTouch, isMobile, deviceScaleFactor }), close()
+//   browser  newContext({ viewport, hasTouch, isMobile, deviceScaleFactor, serviceWorkers }),
+//            close()
 //   context  newPage(), addInitScript(fn, argument), on('request', (request) => request.url()),
 //            close()
 //   page     addInitScript(fn, argument), goto(url), reload(), evaluate(fn or expression,
@@ -39,8 +40,8 @@ const { Terminal: HeadlessTerminal } = npmModule('@xterm/headless');
 const { Unicode11Addon } = npmModule('@xterm/addon-unicode11');
 
 /** Why this engine cannot run a test that needs `what` (`restart`: a restart of the browser that
- * keeps its storage; `touch`: a touch screen as the pointer), or false when it can: a test's
- * `skip` option. */
+ * keeps its storage; `touch`: a touch screen as the pointer; `serviceWorkers`: a context whose
+ * pages get no service worker), or false when it can: a test's `skip` option. */
 export function cannot(what) {
   return engine.LIMITS[what] ? `${ENGINE}: ${engine.LIMITS[what]}` : false;
 }
@@ -308,12 +309,12 @@ export async function launchProfile(profile, { refuseStorage = false } = {}) {
 }
 
 /** The site (or `folder`, another copy of it) on 127.0.0.1 under a sub-path, as a static server
- * anywhere might serve it. */
-export async function serveSite(folder = SITE) {
+ * anywhere might serve it; `options` are serve's (tools/lib/serve.mjs). */
+export async function serveSite(folder = SITE, options = {}) {
   const parent = mkdtempSync(join(tmpdir(), 'zvezdolov-site-'));
   mkdirSync(join(parent, 'games'));
   symlinkSync(folder, join(parent, 'games', 'zvezdolov'));
-  const server = await serve(parent, 0);
+  const server = await serve(parent, 0, options);
   server.base = `http://127.0.0.1:${server.address().port}/games/zvezdolov/`;
   server.cleanup = () => {
     server.close();

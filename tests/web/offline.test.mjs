@@ -2,20 +2,17 @@
 // version reaching the player at the start after the one that fetched it with the settings kept,
 // icons that fit a home screen, and the page installable on one.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import {
   appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
   CONTINUE, QUESTION, RULES_QUESTION, SETTINGS, SITE, VIEWPORT, WebGame, dump, launchBrowser,
   launchProfile, onlyInChromium, rowsWith, serveSite, until,
 } from './harness.mjs';
-
-const WEB = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web');
+import { deploy } from './deploy.mjs';
 
 let browser;
 let scratch;
@@ -29,13 +26,15 @@ after(async () => {
 });
 
 /** Waits until the page's worker is in charge with the whole site kept, under another name than
- * `old` when given; gives the name. */
+ * `old` when given, and the cache of the version it replaced (if any) beside it; gives the
+ * name. */
 async function kept(game, old = null) {
   return until(() => game.evaluate(async (previous) => {
     const registration = await navigator.serviceWorker.getRegistration();
     const names = await caches.keys();
+    const newest = names.at(-1);
     return registration?.active?.state === 'activated' && !registration.waiting &&
-      !registration.installing && names.length === 1 && names[0] !== previous && names[0];
+      !registration.installing && newest !== previous && names.length <= 2 && newest;
   }, old), 20000, async () => `the site is not kept${old ? ` anew (${old})` : ''}: ` +
     await game.evaluate(async () => JSON.stringify(await caches.keys())));
 }
@@ -69,27 +68,16 @@ test('after one visit the page plays a round with its server stopped', async () 
   }
 });
 
-/** A copy of the built site with `change` made to it, and its worker written anew by the build's
- * own step; gives the folder. */
-function deploy(name, change) {
-  const folder = join(scratch, name);
-  cpSync(SITE, folder, { recursive: true, dereference: true });
-  change(folder);
-  const worker = readFileSync(join(SITE, 'service-worker.js'), 'utf8');
-  const version = worker.match(/const VERSION = '([^-']+)-/)[1];
-  const files = [...worker.match(/const FILES = \[([^\]]*)\]/)[1].matchAll(/'([^']+)'/g)]
-    .map(([, file]) => file);
-  const written = spawnSync('cmake', [`-DSITE=${folder}`, `-DVERSION=${version}`,
-    `-DFILES=${files.join('|')}`, '-P', join(WEB, 'service_worker.cmake')], { encoding: 'utf8' });
-  assert.equal(written.status, 0, written.stderr);
-  return folder;
+/** A copy of the built site with `change` made to it (deploy.mjs); gives the folder. */
+function deployed(name, change) {
+  return deploy(join(scratch, name), change);
 }
 
 test('a new version reaches the player at the start after the one that fetched it, and the ' +
   'settings stay', async () => {
   // One address, whose folder is replaced by the next version.
   const served = join(scratch, 'served');
-  cpSync(deploy('old', () => {}), served, { recursive: true });
+  cpSync(deployed('old', () => {}), served, { recursive: true });
   const site = await serveSite(served);
   const context = await browser.newContext({ viewport: VIEWPORT });
   try {
@@ -102,7 +90,7 @@ test('a new version reaches the player at the start after the one that fetched i
     // The new version differs in the page and in one of its scripts: a start must have both
     // from one version.
     const marker = '<meta name="zvezdolov-version" content="new">';
-    const next = deploy('new', (folder) => {
+    const next = deployed('new', (folder) => {
       const index = join(folder, 'index.html');
       writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', `${marker}\n</head>`));
       appendFileSync(join(folder, 'page.js'), "window.zvezdolovVersion = 'new';\n");

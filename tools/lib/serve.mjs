@@ -25,14 +25,19 @@ const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.json', '.
   '.webmanifest']);
 
 /** Starts serving `folder`, gzip-compressed where the browser accepts it if `compress`; resolves
- * to the server once it listens. */
-export function serve(folder, port = 0, { compress = false } = {}) {
+ * to the server once it listens. `cacheControl(path, search)` gives each file's Cache-Control
+ * header, as a host sets it; by default every file is checked with the server each time. */
+export function serve(folder, port = 0,
+  { compress = false, cacheControl = () => 'no-cache' } = {}) {
   const root = normalize(folder + sep);
   const packed = new Map();
   const server = createServer(async (request, response) => {
     let path;
+    let search;
     try {
-      path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+      const url = new URL(request.url, 'http://localhost');
+      path = decodeURIComponent(url.pathname);
+      search = url.search;
     } catch {
       response.writeHead(400).end();  // "%" not followed by UTF-8 in hex
       return;
@@ -54,7 +59,7 @@ export function serve(folder, port = 0, { compress = false } = {}) {
     }
     const headers = {
       'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
-      'Cache-Control': 'no-cache',
+      'Cache-Control': cacheControl(path, search),
     };
     if (compress) {
       headers.Vary = 'Accept-Encoding';

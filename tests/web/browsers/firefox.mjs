@@ -21,6 +21,9 @@ const TOUCH_SCREEN = {
   'dom.maxtouchpoints.testing.value': 5,
 };
 
+/** No service worker for any page, as playwright's `serviceWorkers: 'block'` gives a context. */
+const NO_WORKERS = { 'dom.serviceWorkers.enabled': false };
+
 /** Every test runs here. */
 export const LIMITS = {};
 
@@ -30,13 +33,21 @@ function options(preferences) {
 }
 
 /** A browser whose contexts are user contexts, each with storage of its own, as playwright's
- * are. A context with a touch screen is one of a second browser, started when first asked for. */
+ * are. A context with a touch screen, or with service workers blocked, is one of another browser,
+ * started when first asked for. */
 export async function launch() {
-  const browsers = { mouse: await puppeteer.launch(options({})), touch: null };
+  const browsers = { mouse: await puppeteer.launch(options({})), touch: null, noWorkers: null };
+  const preferences = { touch: TOUCH_SCREEN, noWorkers: NO_WORKERS };
   return {
     async newContext(contextOptions = {}) {
-      const kind = contextOptions.hasTouch ? 'touch' : 'mouse';
-      browsers[kind] ??= puppeteer.launch(options(TOUCH_SCREEN));
+      let kind = contextOptions.hasTouch ? 'touch' : 'mouse';
+      if (contextOptions.serviceWorkers === 'block') {
+        if (kind === 'touch') {
+          throw new Error('no Firefox here with a touch screen and no service workers');
+        }
+        kind = 'noWorkers';
+      }
+      browsers[kind] ??= puppeteer.launch(options(preferences[kind]));
       const browser = await browsers[kind];
       return new Context(await browser.createBrowserContext(), contextOptions);
     },

@@ -15,6 +15,8 @@ const { Pointer } = npmModule('selenium-webdriver/lib/input');
 
 /** Why a test cannot run here. */
 export const LIMITS = {
+  serviceWorkers: 'MiniBrowser takes no setting over WebDriver that blocks service workers in ' +
+    'one session (playwright\'s serviceWorkers: \'block\')',
   restart: 'MiniBrowser keeps no site data under WebDriver: each session starts with empty ' +
     'storage that ends with it, so no restart can find what the last one stored',
   touch: 'WebKitGTK takes a touch screen (the page\'s "pointer: coarse") only from the ' +

@@ -1,0 +1,179 @@
+// Versions that cannot mix: two builds of the site, one after the other at one address, served
+// with the cache headers that docs/web.md advises, the files named by their digest kept for a
+// year. After the second replaces the first, whose files both the worker's cache and the
+// browser's HTTP cache hold, every tab runs one whole version, with the worker and without.
+import assert from 'node:assert/strict';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join } from 'node:path';
+import { after, before, test } from 'node:test';
+import {
+  RULES_QUESTION, VIEWPORT, WebGame, cannot, launchBrowser, serveSite, until,
+} from './harness.mjs';
+import { deploy } from './deploy.mjs';
+
+/** As docs/web.md tells a host: the page, its worker and its manifest checked each time, a file
+ * named by its digest kept for a year, and anything else kept for ten minutes, as many hosts do
+ * unless told otherwise (the page must not count on its being checked). */
+function cacheControl(path, search) {
+  if (['index.html', 'service-worker.js', 'manifest.webmanifest'].includes(basename(path))) {
+    return 'no-cache';
+  }
+  return /^\?v=[0-9a-f]+$/.test(search) ? 'max-age=31536000, immutable' : 'max-age=600';
+}
+
+/** Marks each part of the page that a version is made of with `name`, as a change to the sources
+ * would differ in each: the page, its two scripts, its style sheet, the game (a custom section of
+ * the module) and the default settings (the difficulty). */
+function mark(name, difficulty) {
+  return (folder) => {
+    const at = (file) => join(folder, file);
+    writeFileSync(at('index.html'), readFileSync(at('index.html'), 'utf8')
+      .replace('</head>', `<meta name="zvezdolov-version" content="${name}">\n</head>`));
+    appendFileSync(at('start.js'), `window.zvezdolovStart.version = '${name}';\n`);
+    appendFileSync(at('page.js'), `window.zvezdolovVersion = '${name}';\n`);
+    appendFileSync(at('page.css'), `:root{--zvezdolov-version:"${name}"}\n`);
+    const section = Buffer.concat([Buffer.from([17]), Buffer.from('zvezdolov-version'),
+      Buffer.from(name)]);
+    appendFileSync(at('zvezdolov.wasm'), Buffer.concat([Buffer.from([0, section.length]),
+      section]));
+    const settings = JSON.parse(readFileSync(at('settings.json'), 'utf8'));
+    settings.difficult = difficulty;
+    writeFileSync(at('settings.json'), `${JSON.stringify(settings, null, 2)}\n`);
+  };
+}
+const DIFFICULTY = { easy: 'N', hard: 'N+1' };
+
+/** Before the page's scripts: keeps the default settings as the page fetches them. */
+function watchSettings() {
+  const fetchAlone = window.fetch;
+  window.fetch = async (...args) => {
+    const response = await fetchAlone(...args);
+    if (new URL(response.url).pathname.endsWith('/settings.json')) {
+      window.zvezdolovSettingsSeen = JSON.parse(await response.clone().text());
+    }
+    return response;
+  };
+}
+
+/** Which version each part of the page in `game` is, once the game has started. */
+async function versions(game, difficulty) {
+  await game.shows(RULES_QUESTION, 20000);
+  const parts = await game.evaluate(async () => {
+    const [section] = WebAssembly.Module.customSections(await window.zvezdolovStart.game,
+      'zvezdolov-version');
+    return {
+      page: document.querySelector('meta[name="zvezdolov-version"]')?.content,
+      start: window.zvezdolovStart.version,
+      script: window.zvezdolovVersion,
+      style: getComputedStyle(document.documentElement).getPropertyValue('--zvezdolov-version')
+        .trim().replaceAll('"', ''),
+      game: section && new TextDecoder().decode(section),
+      settings: window.zvezdolovSettingsSeen?.difficult,
+    };
+  });
+  parts.settings = difficulty[parts.settings] ?? parts.settings;
+  return parts;
+}
+
+/** Fails unless every part is of one version, `expected` when given; gives that version. */
+function whole(parts, expected, where) {
+  const found = new Set(Object.values(parts));
+  assert.equal(found.size, 1, `${where}: parts of more than one version: ` +
+    JSON.stringify(parts));
+  const [version] = found;
+  if (expected) {
+    assert.equal(version, expected, `${where}: ${JSON.stringify(parts)}`);
+  }
+  return version;
+}
+
+let browser;
+let scratch;
+before(async () => {
+  browser = await launchBrowser();
+  scratch = mkdtempSync(join(tmpdir(), 'zvezdolov-versions-'));
+});
+after(async () => {
+  await browser?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+test('each tab runs one whole version when the next replaces the one both caches hold, with ' +
+  'the worker and without', { skip: cannot('serviceWorkers') }, async () => {
+  const first = deploy(join(scratch, 'n'), mark('N', 'easy'));
+  const second = deploy(join(scratch, 'n+1'), mark('N+1', 'hard'));
+  const served = join(scratch, 'served');
+  cpSync(first, served, { recursive: true });
+  const site = await serveSite(served, { cacheControl });
+  const withWorker = await browser.newContext({ viewport: VIEWPORT });
+  // Firefox's is another browser, started meanwhile.
+  const starting = browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
+  let without = null;
+  const games = [];
+  const open = async (context) => {
+    const game = await WebGame.open(context, site.base, '?-f');
+    games.push(game);
+    return game;
+  };
+  try {
+    await withWorker.addInitScript(watchSettings);
+    // Version N, in both caches.
+    const kept = await open(withWorker);
+    whole(await versions(kept, DIFFICULTY), 'N', 'N with the worker');
+    const keptAs = await until(() => kept.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const names = await caches.keys();
+      return registration?.active?.state === 'activated' && names.length === 1 && names[0];
+    }), 20000, () => 'the worker has not kept version N');
+    without = await starting;
+    await without.addInitScript(watchSettings);
+    const plain = await open(without);
+    whole(await versions(plain, DIFFICULTY), 'N', 'N without the worker');
+    assert.equal(await plain.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
+    const oldScript = await plain.evaluate(() =>
+      document.querySelector('script[type="module"]').src);
+
+    // Version N+1 takes its place on the server.
+    rmSync(served, { recursive: true });
+    cpSync(second, served, { recursive: true });
+
+    // Without the worker: the page is checked with the server, and names only N+1's files.
+    whole(await versions(await open(without), DIFFICULTY), 'N+1', 'N+1 without the worker');
+
+    // With the worker: the next start is still N, kept whole; a tab opened beside it as soon as
+    // that has loaded, while N+1 is fetched and takes over, is either version but one of them.
+    const old = await open(withWorker);
+    const beside = await open(withWorker);
+    whole(await versions(old, DIFFICULTY), 'N', 'the start after N+1 came, with the worker');
+    whole(await versions(beside, DIFFICULTY), null, 'a second tab during the update');
+    await until(() => old.evaluate(async (previous) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const names = await caches.keys();
+      return registration?.active?.state === 'activated' && !registration.waiting &&
+        !registration.installing && names.length === 2 && names[0] === previous;
+    }, keptAs), 20000, () => 'the worker has not kept version N+1 beside N');
+    whole(await versions(await open(withWorker), DIFFICULTY), 'N+1',
+      'the start after N+1 was kept');
+
+    for (const game of games) {
+      // Playwright's own word that it blocked the worker, in Chromium's tabs without one.
+      assert.deepEqual(game.errors.filter((error) => !/blocked by Playwright/.test(error)), []);
+    }
+
+    // A page of N that asks now for one of N's files, past the browser's cache, gets N's copy,
+    // which the worker keeps until the next version; one that no version kept has comes from
+    // the server only if it has that digest.
+    const ask = (address) => old.evaluate((url) => fetch(url, { cache: 'no-store' })
+      .then((response) => response.text())
+      .then((text) => text.match(/zvezdolovVersion = '([^']+)';\n$/)?.[1], () => 'refused'),
+    address);
+    assert.equal(await ask(oldScript), 'N');
+    assert.equal(await ask(oldScript.replace(/\?v=\w+/, '?v=0123456789ab')), 'refused');
+  } finally {
+    await withWorker.close();
+    without ??= await starting.catch(() => null);
+    await without?.close();
+    site.cleanup();
+  }
+});
