@@ -1,5 +1,6 @@
 // Bundles the page's modules into the site's one script, page.js, and its style sheets into one,
-// page.css, minified: one request each instead of sixteen, and less to parse. What the modules
+// page.css, minified: one request each instead of sixteen, and less to parse. start.js, the
+// classic script that asks for the game first, imports nothing and is only minified. What the modules
 // import as ./xterm/NAME comes from xterm.js's npm packages, ./zvezdolov.js from the game's build.
 // Fails when the bundle takes in an npm package that web/package.json does not list among the
 // page's dependencies, whose licences the site's NOTICES.txt carries.
@@ -36,7 +37,7 @@ const siteAddresses = {
 };
 
 const result = await esbuild.build({
-  entryPoints: [join(web, 'page.js'), join(web, 'page.css')],
+  entryPoints: [join(web, 'page.js'), join(web, 'page.css'), join(web, 'start.js')],
   outdir: site,
   bundle: true,
   minify: true,

@@ -1,9 +1,9 @@
 # Gives the site its version, once the rest of the site is in place:
 # - whatever is in the site folder but not among its files (site.cmake), an earlier build's, goes;
-# - index.html names each script and style sheet it loads with a digest of that file's contents
-#   (page.js?v=…). A page of one version then never runs a file of another from a browser's memory
-#   or HTTP cache: WebKit, for one, takes a reload's scripts from its memory without asking the
-#   service worker.
+# - index.html names each file it loads, the game and the default settings included, with a digest
+#   of that file's contents (page.js?v=…). A page of one version then never runs a file of another
+#   from a browser's memory or HTTP cache: WebKit, for one, takes a reload's scripts from its
+#   memory without asking the service worker.
 # - the service worker (web/service-worker.js.in) gets the list of the site's files and a version
 #   made of the game's and a digest of all those files (names and contents), so that any change to
 #   the site gives a new version.
@@ -88,5 +88,20 @@ string(SUBSTRING ${digest} 0 16 digest)
 
 set(VERSION "${VERSION}-${digest}")
 list(JOIN quoted ", " FILES)
+# Served without its comments and indentation, which are for the reader of the sources: every
+# byte of it comes again with each check for a new version.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/service-worker.js.in worker)
+string(REGEX REPLACE "/\\*\\*([^*]|\\*+[^*/])*\\*+/" "" worker "${worker}")
+string(REGEX REPLACE "(^|\n) *//[^\n]*" "" worker "${worker}")
+string(REGEX REPLACE "  // [^\n]*" "" worker "${worker}")
+string(REGEX REPLACE "\n[ \n]+" "\n" worker "${worker}")
+string(REGEX REPLACE "^\n" "" worker "${worker}")
+string(CONFIGURE "${worker}" worker @ONLY)
 # Only a change rewrites it: the browser compares the worker byte for byte.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/service-worker.js.in ${SITE}/${WORKER} @ONLY)
+set(written "")
+if(EXISTS ${SITE}/${WORKER})
+  file(READ ${SITE}/${WORKER} written)
+endif()
+if(NOT written STREQUAL worker)
+  file(WRITE ${SITE}/${WORKER} "${worker}")
+endif()

@@ -27,10 +27,11 @@ set(XTERM_FILES
   @xterm/addon-fit/lib/addon-fit.mjs
   @xterm/addon-unicode11/lib/addon-unicode11.mjs)
 # Copied from web/ as they are.
-set(PAGE_FILES index.html start.js manifest.webmanifest)
+set(PAGE_FILES index.html manifest.webmanifest)
 # Every file of the site, as the service worker keeps it.
 set(SITE_FILES
   ${PAGE_FILES}
+  start.js
   page.js
   page.css
   zvezdolov.wasm

@@ -26,13 +26,15 @@ after(async () => {
 });
 
 /** Waits until the page's worker is in charge with the whole site kept, under another name than
- * `old` when given; gives the name. */
+ * `old` when given, and the cache of the version it replaced (if any) beside it; gives the
+ * name. */
 async function kept(game, old = null) {
   return until(() => game.evaluate(async (previous) => {
     const registration = await navigator.serviceWorker.getRegistration();
     const names = await caches.keys();
+    const newest = names.at(-1);
     return registration?.active?.state === 'activated' && !registration.waiting &&
-      !registration.installing && names.length === 1 && names[0] !== previous && names[0];
+      !registration.installing && newest !== previous && names.length <= 2 && newest;
   }, old), 20000, async () => `the site is not kept${old ? ` anew (${old})` : ''}: ` +
     await game.evaluate(async () => JSON.stringify(await caches.keys())));
 }

@@ -1,5 +1,6 @@
 // The page around the game: its size on narrow screens and phones, the flags in its address,
-// a fresh run after each end, and nothing fetched from elsewhere.
+// a fresh run after each end, nothing fetched from elsewhere, and the terminal drawn within the
+// page's Content-Security-Policy.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
@@ -105,7 +106,8 @@ test('the page fetches nothing from anywhere but its own folder', async () => {
   const game = await WebGame.open(context, shared.site.base, '?-f');
   await game.shows(RULES_QUESTION);
   const own = requests.filter((url) => url.startsWith(shared.site.base));
-  assert.ok(own.some((url) => url.endsWith('zvezdolov.wasm')), requests.join('\n'));
+  assert.ok(own.some((url) => new URL(url).pathname.endsWith('/zvezdolov.wasm')),
+    requests.join('\n'));
   assert.deepEqual(requests.filter((url) => !url.startsWith(shared.site.base) &&
     !url.startsWith('data:')), []);
   assert.equal(await game.evaluate(() => document.querySelectorAll('a[href="readme.txt"]').length),
@@ -115,3 +117,41 @@ test('the page fetches nothing from anywhere but its own folder', async () => {
   assert.deepEqual(game.errors, []);
   await context.close();
 });
+
+test('the terminal draws within the page\'s policy on styles, which refuses style attributes',
+  async () => {
+    const context = await shared.browser.newContext({ viewport: VIEWPORT });
+    const page = await context.newPage();
+    await page.addInitScript(() => {
+      window.zvezdolovViolations = [];
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.zvezdolovViolations.push(`${event.effectiveDirective}: ${event.blockedURI}`));
+    });
+    const game = new WebGame(page);
+    await page.goto(`${shared.site.base}?-f`);
+    await game.shows(RULES_QUESTION);
+    const drawn = await game.evaluate(() => {
+      const rows = document.querySelector('.xterm-rows');
+      // xterm.js's palette and fonts are in the <style> elements it writes.
+      const probe = document.createElement('span');
+      probe.className = 'xterm-fg-1';
+      rows.append(probe);
+      const red = getComputedStyle(probe).color;
+      probe.remove();
+      return { red, font: getComputedStyle(rows).fontFamily,
+        violations: [...window.zvezdolovViolations] };
+    });
+    assert.deepEqual(drawn, { red: 'rgb(232, 24, 24)', font: drawn.font, violations: [] });
+    assert.match(drawn.font, /DejaVu Sans Mono/);
+    assert.deepEqual(game.errors, []);
+    // A style attribute is refused, and reported.
+    const attribute = await game.evaluate(async () => {
+      const box = document.getElementById('notice');
+      box.setAttribute('style', 'outline-color: rgb(1, 2, 3)');
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return { applied: getComputedStyle(box).outlineColor === 'rgb(1, 2, 3)',
+        violations: window.zvezdolovViolations.map((text) => text.split(':')[0]) };
+    });
+    assert.deepEqual(attribute, { applied: false, violations: ['style-src-attr'] });
+    await context.close();
+  });

@@ -107,7 +107,9 @@ test('each tab runs one whole version when the next replaces the one both caches
   cpSync(first, served, { recursive: true });
   const site = await serveSite(served, { cacheControl });
   const withWorker = await browser.newContext({ viewport: VIEWPORT });
-  const without = await browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
+  // Firefox's is another browser, started meanwhile.
+  const starting = browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
+  let without = null;
   const games = [];
   const open = async (context) => {
     const game = await WebGame.open(context, site.base, '?-f');
@@ -115,9 +117,7 @@ test('each tab runs one whole version when the next replaces the one both caches
     return game;
   };
   try {
-    for (const context of [withWorker, without]) {
-      await context.addInitScript(watchSettings);
-    }
+    await withWorker.addInitScript(watchSettings);
     // Version N, in both caches.
     const kept = await open(withWorker);
     whole(await versions(kept, DIFFICULTY), 'N', 'N with the worker');
@@ -126,6 +126,8 @@ test('each tab runs one whole version when the next replaces the one both caches
       const names = await caches.keys();
       return registration?.active?.state === 'activated' && names.length === 1 && names[0];
     }), 20000, () => 'the worker has not kept version N');
+    without = await starting;
+    await without.addInitScript(watchSettings);
     const plain = await open(without);
     whole(await versions(plain, DIFFICULTY), 'N', 'N without the worker');
     assert.equal(await plain.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
@@ -139,29 +141,39 @@ test('each tab runs one whole version when the next replaces the one both caches
     // Without the worker: the page is checked with the server, and names only N+1's files.
     whole(await versions(await open(without), DIFFICULTY), 'N+1', 'N+1 without the worker');
 
-    // With the worker: the next start is still N, kept whole; a tab opened beside it, while
-    // N+1 is fetched and takes over, is either version but one of them.
-    const [old, beside] = await Promise.all([open(withWorker), open(withWorker)]);
+    // With the worker: the next start is still N, kept whole; a tab opened beside it as soon as
+    // that has loaded, while N+1 is fetched and takes over, is either version but one of them.
+    const old = await open(withWorker);
+    const beside = await open(withWorker);
     whole(await versions(old, DIFFICULTY), 'N', 'the start after N+1 came, with the worker');
     whole(await versions(beside, DIFFICULTY), null, 'a second tab during the update');
     await until(() => old.evaluate(async (previous) => {
+      const registration = await navigator.serviceWorker.getRegistration();
       const names = await caches.keys();
-      return names.length === 1 && names[0] !== previous;
-    }, keptAs), 20000, () => 'the worker has not kept version N+1');
+      return registration?.active?.state === 'activated' && !registration.waiting &&
+        !registration.installing && names.length === 2 && names[0] === previous;
+    }, keptAs), 20000, () => 'the worker has not kept version N+1 beside N');
     whole(await versions(await open(withWorker), DIFFICULTY), 'N+1',
       'the start after N+1 was kept');
 
-    // A page of N that asks now for one of N's files, past the browser's cache, gets none
-    // rather than N+1's under N's name: the worker checks the server's by its digest.
-    assert.equal(await old.evaluate((address) => fetch(address, { cache: 'no-store' })
-      .then((response) => response.text()).then((text) => text.endsWith("= 'N';\n"),
-        () => 'refused'), oldScript), 'refused');
     for (const game of games) {
-      assert.deepEqual(game.errors, []);
+      // Playwright's own word that it blocked the worker, in Chromium's tabs without one.
+      assert.deepEqual(game.errors.filter((error) => !/blocked by Playwright/.test(error)), []);
     }
+
+    // A page of N that asks now for one of N's files, past the browser's cache, gets N's copy,
+    // which the worker keeps until the next version; one that no version kept has comes from
+    // the server only if it has that digest.
+    const ask = (address) => old.evaluate((url) => fetch(url, { cache: 'no-store' })
+      .then((response) => response.text())
+      .then((text) => text.match(/zvezdolovVersion = '([^']+)';\n$/)?.[1], () => 'refused'),
+    address);
+    assert.equal(await ask(oldScript), 'N');
+    assert.equal(await ask(oldScript.replace(/\?v=\w+/, '?v=0123456789ab')), 'refused');
   } finally {
     await withWorker.close();
-    await without.close();
+    without ??= await starting.catch(() => null);
+    await without?.close();
     site.cleanup();
   }
 });
