@@ -5,10 +5,11 @@ Asyncify instruments a function when it may call something that pauses. Without 
 assumes that every call through a pointer (a virtual call, std::function, a table entry) may
 pause, which instruments most of the game. This reads the module as Asyncify sees it (the text
 of `wasm-dis`, after the link's own optimisation) and follows the calls: a function may pause
-when it calls a pausing import (the page's waits, and the `invoke_*` wrappers of calls that may
-throw, which come back into the module through JavaScript), calls such a function directly, or
-calls through a pointer of a signature that some pausing function in the table has. Functions
-matched by the remove-list patterns stay uninstrumented, as before.
+when it calls one of the page's waits, calls such a function directly, calls through a pointer
+of a signature that some pausing function in the table has, or hands such a function to an
+`invoke_*` wrapper (JavaScript's, for a call that may throw, which calls the table's function at
+the pointer it is given). Functions matched by the remove-list patterns stay uninstrumented, as
+before.
 
   asyncify_list.py MODULE.wat REMOVE.json ONLY.json SOURCE...
 
@@ -114,7 +115,8 @@ def main(wat_path, remove_path, only_path, *sources):
         for name in kept - may_pause:
             if (calls[name] & (pausing | may_pause)) or any(
                     type_signature(kind) in pausing_signatures for kind in indirect[name]) or any(
-                    (table[target - table_offset] in may_pause) if isinstance(target, int)
+                    (0 <= target - table_offset < len(table)
+                     and table[target - table_offset] in may_pause) if isinstance(target, int)
                     else target in pausing_signatures for target in invoked[name]):
                 may_pause.add(name)
                 changed = True
