@@ -15,7 +15,7 @@ PACKAGES_windows=(g++-mingw-w64-x86-64-posix wine64 googletest dpkg-dev zip nsis
 PACKAGES_macos=(googletest llvm-14 python3 openssl dpkg-dev)
 # librsvg2-bin draws the site's icons; WebKitGTK's MiniBrowser has no headless mode and draws on
 # an Xvfb display.
-PACKAGES_web=(emscripten node-acorn librsvg2-bin zip dpkg-dev chromium firefox-esr
+PACKAGES_web=(emscripten binaryen python3 node-acorn librsvg2-bin zip dpkg-dev chromium firefox-esr
   webkit2gtk-driver xvfb fonts-dejavu-core fonts-noto-color-emoji)
 # dpkg-buildpackage and the tools around it; the build dependencies come from debian/control.
 PACKAGES_deb=(dpkg-dev debhelper fakeroot lintian autopkgtest desktop-file-utils man-db)
