@@ -205,7 +205,7 @@ test('a player turns the screen reader mode on from the footer and follows a rou
       await listen(game);
       await tabTo(game, 'Shift+Tab', 'terminal');
       // The game goes on speaking, and the page hears it, only where a test asks.
-      assert.equal(await game.evaluate(() => zvezdolov.said), null);
+      assert.equal(await game.evaluate(() => zvezdolov.said === null), true);
       await game.evaluate(() => zvezdolov.keepSaid());
       await game.type('\r');
       await game.shows(QUESTION, 30000);
