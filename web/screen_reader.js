@@ -9,7 +9,11 @@
 //   takes of it: its rows are brought up to date at most once a second and nothing says when a
 //   screen changed, so they are for reading back, never what tells the player the game goes on;
 // - xterm.js's own live region is silenced: it reads typed-out texts letter by letter and every
-//   frame of the cups, gives up after twenty lines, and would say everything a second time.
+//   frame of the cups, gives up after twenty lines, and would say everything a second time;
+// - text that comes into the terminal with no key pressed (dictation, a screen reader's own
+//   typing, an on-screen keyboard that sends no keys: an `insertText` input alone) still reaches
+//   the game: xterm.js leaves such input in its text area in this mode, for the reader to echo,
+//   and takes it no further.
 //
 // Wherever it is, the terminal's name (what a screen reader says when the page loads with the
 // focus in it) names the mode and how to switch it: the switch is the first control after the
@@ -64,12 +68,30 @@ export class ScreenReader {
     this.theirs = null;  // xterm.js's live region while it is silenced
     this.theirLive = null;  // and its aria-live before
     this.pressed = () => this.switchTo(!this.on);
+    this.keyHeld = false;
+    this.keyDown = () => {
+      this.keyHeld = true;
+    };
+    this.keyUp = () => {
+      this.keyHeld = false;
+    };
+    this.typed = (event) => {
+      // With a key held, xterm.js has taken the text from the key's own events.
+      if (this.on && event.inputType === 'insertText' && event.data && !event.isComposing &&
+          !this.keyHeld) {
+        this.terminal.input(event.data, true);
+      }
+    };
   }
 
   activate(terminal) {
     this.terminal = terminal;
     this.theirName = terminal.textarea?.getAttribute('aria-label') ?? null;
     this.toggle.addEventListener('click', this.pressed);
+    const input = terminal.textarea;
+    input?.addEventListener('keydown', this.keyDown, true);
+    input?.addEventListener('keyup', this.keyUp, true);
+    input?.addEventListener('input', this.typed);
     const kept = this.storage.read(KEPT);
     this.switchTo(kept !== null && kept.length === ON.length && kept.every((b, i) => b === ON[i]),
       false);
@@ -79,6 +101,10 @@ export class ScreenReader {
    * input's name its own; the page's region empty and the switch no longer listened to. */
   dispose() {
     this.toggle.removeEventListener('click', this.pressed);
+    const input = this.terminal?.textarea;
+    input?.removeEventListener('keydown', this.keyDown, true);
+    input?.removeEventListener('keyup', this.keyUp, true);
+    input?.removeEventListener('input', this.typed);
     this.silence();
     this.region.replaceChildren();
     this.unsilenceTheirs();

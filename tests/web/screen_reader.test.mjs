@@ -298,6 +298,8 @@ test('in the mode, the rules, the menus and rounds at the fastest level are said
       const after = await regionUpTo(game, SPOKEN_CONTINUE);
       assert.equal(after.at(-2), `Вы выиграли! Счёт: выиграно ${round}, проиграно 0`,
         after.slice(-3).join('\n'));
+      // Cyrillic letters: the drivers type some of them as text alone, with no key pressed, as
+      // dictation does, which the mode must pass on to the game too.
       await game.type(round < rounds ? 'д\r' : 'н\r');
     }
     await game.ended(10000);
