@@ -104,6 +104,7 @@ TEST_F(EntryTest, CtrlCAndTheEndOfInputSayGoodbyeOnce) {
     EXPECT_EQ(main(console_), 0);
     EXPECT_TRUE(console_.out.ends_with("\nДо встречи)\n")) << c.name;
     EXPECT_EQ(console_.out.find("До встречи)"), console_.out.rfind("До встречи)")) << c.name;
+    EXPECT_EQ(console_.heard().back(), "До встречи)") << c.name;
     EXPECT_EQ(console_.err, "") << c.name;
   }
 }
