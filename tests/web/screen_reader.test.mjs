@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import {
   CONTINUE, DIFFICULTY_PAGE_QUESTION, ENGINE, MENU_QUESTION, PLAY_AGAIN, QUESTION,
   RULES_QUESTION, SETTINGS, VIEWPORT, WebGame, animationFrames, assertAccessible, browserAndSite,
-  followTheStar, until,
+  dump, followTheStar, until,
 } from './harness.mjs';
 
 const shared = browserAndSite();
@@ -302,7 +302,9 @@ test('in the mode, the rules, the menus and rounds at the fastest level are said
       // dictation does, which the mode must pass on to the game too.
       await game.type(round < rounds ? 'д\r' : 'н\r');
     }
-    await game.ended(10000);
+    const end = await game.ended(10000);
+    // The letter reached the game once: echoed once, and taken as "no".
+    assert.ok(end.rows.some((row) => row.trimEnd().endsWith(`${CONTINUE}н`)), dump(end));
     // The page's own text at the end comes last, and nothing said since the page began is
     // missing from the region, or out of its order.
     const all = await regionUpTo(game, PLAY_AGAIN);
