@@ -1,5 +1,6 @@
 #include "entry.hpp"
 
+#include <functional>
 #include <system_error>
 
 #include "lib/output/console_output.hpp"
@@ -45,10 +46,10 @@ void play(lib::Console& console) {
 }
 
 /// The farewell must not turn into a second failure when the terminal is already gone.
-void say(lib::Console& console, void (lib::Console::*stream)(std::string_view),
-         std::string_view text) {
+template <class Stream>
+void say(lib::Console& console, Stream stream, std::string_view text) {
   try {
-    (console.*stream)(text);
+    std::invoke(stream, console, text);
   } catch (const std::system_error&) {
   }
 }
@@ -59,6 +60,7 @@ int main(lib::Console& console) {
   try {
     play(console);
   } catch (const lib::PlayerLeft&) {
+    say(console, &lib::say, FAREWELL);
     say(console, &lib::Console::write, FAREWELL);
   } catch (const std::system_error&) {
     say(console, &lib::Console::write_error, CANNOT_RUN);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game_fixture.hpp"
+#include "lib/platform/spoken_console.hpp"
 
 namespace entry {
 namespace {
@@ -104,6 +105,7 @@ TEST_F(EntryTest, CtrlCAndTheEndOfInputSayGoodbyeOnce) {
     EXPECT_EQ(main(console_), 0);
     EXPECT_TRUE(console_.out.ends_with("\nДо встречи)\n")) << c.name;
     EXPECT_EQ(console_.out.find("До встречи)"), console_.out.rfind("До встречи)")) << c.name;
+    EXPECT_EQ(console_.heard().back(), "До встречи)") << c.name;
     EXPECT_EQ(console_.err, "") << c.name;
   }
 }
@@ -142,6 +144,42 @@ TEST_F(EntryTest, TheScreenIsPreparedOnceAndAConsoleThatCannotBeIsNamed) {
     EXPECT_EQ(console_.err, ready ? "" : std::string(OLD_CONSOLE)) << ready;
     EXPECT_TRUE(console_.out.ends_with("Ну, тогда до встречи)")) << ready;
   }
+}
+
+TEST_F(EntryTest, AScreenReaderRunIsTheAnnouncementsAsPlainLinesAtTheRoundsPace) {
+  use_settings(shipped_settings(), {"--screen-reader"});
+  lib::FakeConsole terminal;
+  lib::SpokenConsole spoken(terminal);
+  // The star starts under cup 2, and cups 2 and 3 change places four times.
+  terminal.randoms = {4, 0, 0, 0, 0, 1};
+  terminal.input = {"", "2", "н"};
+  EXPECT_EQ(main(spoken), 0);
+
+  EXPECT_TRUE(terminal.out.starts_with(
+      "ЗВЕЗДОЛОВ\nДобро пожаловать в \"ЗВЕЗДОЛОВ\")\nПравила игры очень просты:\n"))
+      << terminal.out;
+  EXPECT_TRUE(terminal.out.ends_with(
+      "Начнём играть?) (Д/н)\nТогда начинаем)\nЗвёздочка в стакане 2\n"
+      "Меняются 2 и 3\nМеняются 2 и 3\nМеняются 2 и 3\nМеняются 2 и 3\n"
+      "В каком стакане звёздочка? (1, 2, 3)\nВы выиграли! Счёт: выиграно 1, проиграно 0\n"
+      "Вы хотите продолжить? (Д/н)\nНу, тогда до встречи)\n"))
+      << terminal.out;
+  for (char c : terminal.out) {
+    EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+  }
+  EXPECT_EQ(terminal.out.find("\n\n"), std::string::npos);
+  EXPECT_TRUE(terminal.shell_commands.empty());
+  // Nothing is typed out or animated; the round keeps its beat: each exchange's line is followed
+  // by its seven frames' pauses at the level in force.
+  std::vector<double> waits;
+  for (double pause : terminal.pauses) {
+    if (pause != 0) {
+      waits.push_back(pause);
+    }
+  }
+  std::vector<double> expected = {1, 1.5, 0.5};
+  expected.insert(expected.end(), 4 * 7, 0.1);
+  EXPECT_EQ(waits, expected);
 }
 
 }  // namespace

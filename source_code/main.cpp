@@ -7,7 +7,9 @@
 #include "entry.hpp"
 #include "lib/args.hpp"
 #include "lib/platform/platform.hpp"
+#include "lib/platform/spoken_console.hpp"
 #include "lib/platform/terminal_console.hpp"
+#include "lib/screen_reader.hpp"
 #include "lib/startup.hpp"
 #include "lib/usage.hpp"
 
@@ -37,6 +39,10 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     console->write_error(std::string(error.what()) + "\n");
     return 1;
+  }
+  if (lib::screen_reader_mode()) {
+    lib::SpokenConsole spoken(*console);
+    return entry::main(spoken);
   }
   return entry::main(*console);
 }

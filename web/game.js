@@ -11,8 +11,9 @@
 //   wake()                         keys have come in: settle the pending wait
 //   store(path, bytes)             keep a file's new contents; false when the browser refused
 //   say(text)                      an announcement for a player who cannot see the screen:
-//                                  where the star is, which cups change places, the question,
-//                                  the result; the screen reader mode reads it out
+//                                  a text of the game's as it stands (the rules' lines, the
+//                                  menus, where the star is, which cups change places, the
+//                                  question, the result); the screen reader mode reads it out
 //   crypto.getRandomValues         the game's randomness, called directly
 //
 // What the page calls in the game, exported by source_code/CMakeLists.txt and nowhere else (the

@@ -2,13 +2,15 @@
 // this module alone, so that the page has one seam for them and no other globals.
 //
 // Asked for before the page's scripts run, by an init script that sets
-//   window.zvezdolovHooks = { size: { columns, rows }, trace: true }
+//   window.zvezdolovHooks = { size: { columns, rows }, trace: true, said: true }
 //     size    the terminal has this size rather than its box's: a test that compares screens
 //             with the Linux game asks for the size of the terminal it compares with
 //     trace   the game's writes are kept, each with its time (readout.trace)
+//     said    what is handed to the screen reader is kept from the start (readout.said)
 //
 // Read from window.zvezdolov (the readout below) once the page has started:
 //   terminal   the xterm.js terminal
+//   reader     the screen reader mode, an addon of the terminal (screen_reader.js)
 //   runs       how many runs have started
 //   state      'loading', then 'starting', 'playing', and 'ended', 'broken settings' or 'failed'
 //   waiting    whether the game waits for a line
@@ -16,7 +18,11 @@
 //   wakes      with `trace` asked for: [due, fired, delivered] of each timed wait: when its time
 //              was up, when the browser ran its timer, and when the message that wakes the game
 //              came (GamePage.wait)
-//   said       each text handed to the screen reader, [time, text], whether or not it is on
+//   said       between keepSaid() (or the start, with `said` asked for) and stopSaid(): each
+//              text handed to the screen reader, [time, text], whether or not its mode is on;
+//              null until asked for. Kept only while a test asks, not for the page's whole life
+//   keepSaid()  starts `said` afresh
+//   stopSaid()  stops adding to `said`, which stays to be read
 //   steps      when the page reached each step of its start, in ms since the navigation:
 //              script (the page's script runs), terminal (made), compiled (the game),
 //              instance (the first run's), run (main called), worker asked for (the service
@@ -29,16 +35,26 @@ const asked = globalThis.zvezdolovHooks ?? {};
 /** The terminal's size a test asked for, or null. */
 export const fixedSize = asked.size ?? null;
 
+let keepingSaid = Boolean(asked.said);
+
 export const readout = {
   terminal: null,
+  reader: null,
   runs: 0,
   state: 'loading',
   waiting: false,
   trace: asked.trace ? [] : null,
   wakes: asked.trace ? [] : null,
-  said: [],
+  said: asked.said ? [] : null,
   steps: {},
   screens: null,
+  keepSaid() {
+    readout.said = [];
+    keepingSaid = true;
+  },
+  stopSaid() {
+    keepingSaid = false;
+  },
   watchScreens() {
     readout.screens = [];
     const { terminal } = readout;
@@ -71,5 +87,7 @@ export function step(name) {
 
 /** A text for the screen reader. */
 export function traceSaid(text) {
-  readout.said.push([performance.now(), text]);
+  if (keepingSaid) {
+    readout.said.push([performance.now(), text]);
+  }
 }

@@ -77,6 +77,7 @@ function main() {
   const reader = new ScreenReader({ toggle: document.getElementById('reader'),
     region: document.getElementById('said'), storage });
   terminal.loadAddon(reader);
+  readout.reader = reader;
 
   const runs = new Runs({ terminal, storage, reader, readout, compiled, first, shipped,
     args: argumentsFromAddress(location.search) });

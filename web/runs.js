@@ -6,9 +6,9 @@ import { step } from './hooks.js';
 
 const SETTINGS = 'settings.json';
 
-const PLAY_AGAIN = '\r\nЧтобы сыграть ещё раз, нажмите Enter.';
-const RESTORE =
-  '\r\nЧтобы вернуть настройки по умолчанию и начать заново, нажмите Enter.';
+const PLAY_AGAIN = 'Чтобы сыграть ещё раз, нажмите Enter.';
+const RESTORE = 'Чтобы вернуть настройки по умолчанию и начать заново, нажмите Enter.';
+const STOPPED = 'Игра остановилась: ';
 
 export class Runs {
   /**
@@ -56,7 +56,7 @@ export class Runs {
     this.play().catch((error) => {
       this.game = null;
       this.readout.state = 'failed';
-      this.terminal.write(`\r\nИгра остановилась: ${error.message ?? error}\r\n`);
+      this.show(`${STOPPED}${error.message ?? error}`, null, '\r\n');
       throw error;
     });
   }
@@ -90,7 +90,7 @@ export class Runs {
     readout.waiting = false;
     if (status === 0) {
       this.afterEnd = () => this.start();
-      this.terminal.write(PLAY_AGAIN, () => {
+      this.show(PLAY_AGAIN, () => {
         readout.state = 'ended';
       });
     } else {
@@ -100,9 +100,16 @@ export class Runs {
         storage.remove(SETTINGS);
         this.start();
       };
-      this.terminal.write(RESTORE, () => {
+      this.show(RESTORE, () => {
         readout.state = 'broken settings';
       });
     }
+  }
+
+  /** The page's own line under the game's last, shown and said as the game's texts are;
+   * `then` runs once the terminal has shown it. */
+  show(text, then = null, after = '') {
+    this.terminal.write(`\r\n${text}${after}`, then ?? undefined);
+    this.page.say(text);
   }
 }

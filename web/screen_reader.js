@@ -1,18 +1,53 @@
 // The mode for a player who follows the game with a screen reader, switched by a button in the
 // footer and remembered by the browser (beside the settings, never in the game's settings file).
 // Shaped as an xterm.js addon. While it is on:
-// - xterm.js keeps the screen's rows in the accessibility tree (its screenReaderMode), so the
-//   rules, the menu, the question and the result can be read;
-// - the game's announcements (where the star is, which cups change places, the question, the
-//   result and the score: say()) go to one live region of the page, each as it comes, so they
-//   keep the pace of the frames;
+// - everything the game says (say(): the title, the rules line by line, the menus and their
+//   prompts, each round's cups and exchanges, the result, the farewells) and the page's own texts
+//   at the end of a run go to one live region of the page, in order, as they come;
+// - xterm.js keeps the screen's rows in the accessibility tree (its screenReaderMode), so a
+//   player can read the screen again row by row with the reader's own keys. That is all the mode
+//   takes of it: its rows are brought up to date at most once a second and nothing says when a
+//   screen changed, so they are for reading back, never what tells the player the game goes on;
 // - xterm.js's own live region is silenced: it reads typed-out texts letter by letter and every
-//   frame of the cups, and gives up after twenty lines.
+//   frame of the cups, gives up after twenty lines, and would say everything a second time;
+// - text that comes into the terminal with no key pressed (dictation, a screen reader's own
+//   typing, an on-screen keyboard that sends no keys: an `insertText` input alone) still reaches
+//   the game: xterm.js leaves such input in its text area in this mode, for the reader to echo,
+//   and takes it no further.
+//
+// Wherever it is, the terminal's name (what a screen reader says when the page loads with the
+// focus in it) names the mode and how to switch it: the switch is the first control after the
+// terminal, so Tab and then Enter. No key of its own: every printable key is an answer to the
+// game, Ctrl's chords are the terminal's, and Alt's and Insert's belong to screen readers and
+// browsers.
 
 const KEPT = 'screen-reader';
 const ON = new TextEncoder().encode('on');
-/** Announcements kept in the region: enough for a listener who is behind, no more. */
-const KEEP = 8;
+
+/** Announcements kept in the region, for a listener who reads it back: the longest round at any
+ * level is 11 (the star's cup, seven exchanges, the question, the result, whether to go on), a
+ * screen of rules or of a menu about 15; this keeps several of each, and the page's memory small
+ * over an evening of play. */
+export const KEEP = 200;
+
+/** The least time between two changes of the region, in ms. A screen reader hears each change
+ * as one event and speaks what it added; a change that follows another within a few tens of ms
+ * may be merged with it or cut it short, depending on the reader and the browser. So what the
+ * game says while a change waits goes in with it, in order, as one change: at "ОЧЕНЬ СЛОЖНО" an
+ * exchange takes 175 ms, and two of them may share a change. Held back longer, the listener would
+ * fall behind the cups and the difficulty would no longer be heard; nothing ever waits longer
+ * than this gap, and the question comes last, so the answer is never asked before the round is
+ * heard. The screen readers themselves queue polite changes (they are spoken once the one in
+ * progress ends), which no page can pace better without knowing how fast each speaks. */
+export const GAP = 200;
+
+/** What the terminal is called, for a screen reader, with the mode off and on. */
+export const TERMINAL_NAME = {
+  off: 'ЗВЕЗДОЛОВ, игра в терминале. Чтобы играть на слух, включите режим «экранный диктор»: ' +
+    'Tab, затем Enter (кнопка внизу страницы).',
+  on: 'ЗВЕЗДОЛОВ, игра в терминале. Режим «экранный диктор» включён: всё, что говорит игра, ' +
+    'звучит в журнале «Ход игры». Выключить: Tab, затем Enter.',
+};
 
 export class ScreenReader {
   /**
@@ -26,33 +61,78 @@ export class ScreenReader {
     this.storage = storage;
     this.terminal = null;
     this.on = false;
+    this.pending = [];  // said, waiting for the next change of the region
+    this.timer = null;
+    this.lastChange = -Infinity;
+    this.theirName = null;  // xterm.js's name for its input, given back on dispose
+    this.theirs = null;  // xterm.js's live region while it is silenced
+    this.theirLive = null;  // and its aria-live before
     this.pressed = () => this.switchTo(!this.on);
+    this.keyHeld = false;
+    this.keyDown = () => {
+      this.keyHeld = true;
+    };
+    this.keyUp = () => {
+      this.keyHeld = false;
+    };
+    this.typed = (event) => {
+      // With a key held, xterm.js has taken the text from the key's own events.
+      if (this.on && event.inputType === 'insertText' && event.data && !event.isComposing &&
+          !this.keyHeld) {
+        this.terminal.input(event.data, true);
+      }
+    };
   }
 
   activate(terminal) {
     this.terminal = terminal;
+    this.theirName = terminal.textarea?.getAttribute('aria-label') ?? null;
     this.toggle.addEventListener('click', this.pressed);
+    const input = terminal.textarea;
+    input?.addEventListener('keydown', this.keyDown, true);
+    input?.addEventListener('keyup', this.keyUp, true);
+    input?.addEventListener('input', this.typed);
     const kept = this.storage.read(KEPT);
     this.switchTo(kept !== null && kept.length === ON.length && kept.every((b, i) => b === ON[i]),
       false);
   }
 
+  /** Leaves the terminal as it was: xterm.js's mode off, its live region speaking again and its
+   * input's name its own; the page's region empty and the switch no longer listened to. */
   dispose() {
     this.toggle.removeEventListener('click', this.pressed);
+    const input = this.terminal?.textarea;
+    input?.removeEventListener('keydown', this.keyDown, true);
+    input?.removeEventListener('keyup', this.keyUp, true);
+    input?.removeEventListener('input', this.typed);
+    this.silence();
+    this.region.replaceChildren();
+    this.unsilenceTheirs();
+    const { terminal } = this;
+    if (terminal) {
+      terminal.options.screenReaderMode = false;
+      if (this.theirName === null) {
+        terminal.textarea?.removeAttribute('aria-label');
+      } else {
+        terminal.textarea?.setAttribute('aria-label', this.theirName);
+      }
+    }
+    this.on = false;
+    this.terminal = null;
   }
 
   /** Turns the mode on or off, and keeps the choice when `keep`. */
   switchTo(on, keep = true) {
     this.on = on;
     this.toggle.setAttribute('aria-pressed', String(on));
-    this.terminal.options.screenReaderMode = on;
+    this.terminal.textarea?.setAttribute('aria-label', TERMINAL_NAME[on ? 'on' : 'off']);
     if (on) {
-      const theirs = this.terminal.element.querySelector('.xterm-accessibility .live-region');
-      if (theirs) {
-        theirs.setAttribute('aria-live', 'off');
-        theirs.hidden = true;
-      }
+      this.terminal.options.screenReaderMode = true;
+      this.silenceTheirs();
     } else {
+      this.unsilenceTheirs();
+      this.terminal.options.screenReaderMode = false;
+      this.silence();
       this.region.replaceChildren();
     }
     if (keep) {
@@ -69,11 +149,57 @@ export class ScreenReader {
     if (!this.on) {
       return;
     }
-    const line = document.createElement('p');
-    line.textContent = text;
-    this.region.append(line);
+    this.pending.push(text);
+    if (this.timer === null) {
+      // Never in the task that said it: what the game says in one go is one change.
+      const wait = Math.max(0, this.lastChange + GAP - performance.now());
+      this.timer = setTimeout(() => this.change(), wait);
+    }
+  }
+
+  /** Puts what waits into the region, as one change. */
+  change() {
+    this.timer = null;
+    this.lastChange = performance.now();
+    this.region.append(...this.pending.map((text) => {
+      const line = document.createElement('p');
+      line.textContent = text;
+      return line;
+    }));
+    this.pending = [];
     while (this.region.childElementCount > KEEP) {
       this.region.firstElementChild.remove();
+    }
+  }
+
+  /** Drops what has not been said yet. */
+  silence() {
+    clearTimeout(this.timer);
+    this.timer = null;
+    this.pending = [];
+  }
+
+  silenceTheirs() {
+    if (this.theirs) {
+      return;
+    }
+    this.theirs = this.terminal.element.querySelector('.xterm-accessibility .live-region');
+    if (this.theirs) {
+      this.theirLive = this.theirs.getAttribute('aria-live');
+      this.theirs.setAttribute('aria-live', 'off');
+      this.theirs.hidden = true;
+    }
+  }
+
+  unsilenceTheirs() {
+    if (this.theirs) {
+      if (this.theirLive === null) {
+        this.theirs.removeAttribute('aria-live');
+      } else {
+        this.theirs.setAttribute('aria-live', this.theirLive);
+      }
+      this.theirs.hidden = false;
+      this.theirs = null;
     }
   }
 }

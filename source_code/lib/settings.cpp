@@ -7,6 +7,7 @@
 #include "lib/args.hpp"
 #include "lib/output/unicode.hpp"
 #include "lib/platform/platform.hpp"
+#include "lib/screen_reader.hpp"
 
 namespace lib {
 namespace {
@@ -112,9 +113,10 @@ json Settings::get_param(std::string_view key, std::initializer_list<std::string
   return found == DATA.end() ? json(false) : *found;
 }
 
-// -f and -c switch off what their names say, so they cannot go through get_param's forcing.
+// -f and -c switch off what their names say, so they cannot go through get_param's forcing. A
+// screen reader would get typed-out texts and the growing banner in fragments, letter by letter.
 bool Settings::get_animation() {
-  return !args({"-f", "--fast"}) && truthy(get_param(ANIMATION));
+  return !args({"-f", "--fast"}) && !screen_reader_mode() && truthy(get_param(ANIMATION));
 }
 
 bool Settings::get_color() {

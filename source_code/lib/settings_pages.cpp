@@ -76,7 +76,9 @@ std::optional<Settings::PageResult> Settings::edit_page(Console& console, SIZE_T
   } else {
     set_any_bool(val, stored_for(val, number == 1));
   }
-  console.write("Изменения сохранены!");
+  constexpr std::string_view SAVED = "Изменения сохранены!";
+  console.announce(SAVED);
+  console.write(SAVED);
   console.pause(1.5);
   return PageResult::changed;
 }

@@ -37,14 +37,11 @@ std::string the_score() {
   return lib::format("Счёт: выиграно %s, проиграно %s", count[0], count[1]);
 }
 
-/// A prompt as it is read out: without the colon and blank that the answer follows.
-std::string_view spoken(std::string_view prompt) {
-  return prompt.substr(0, prompt.find_last_not_of(": ") + 1);
-}
-
 constexpr std::string_view QUESTION = "В каком стакане звёздочка? (1, 2, 3): ";
 constexpr std::string_view ASK_AGAIN = "Вы ввели данные неверно! Повторите попытку (1, 2, 3): ";
 constexpr std::string_view GO_ON = "Вы хотите продолжить? (Д/н): ";
+constexpr std::string_view GOING_ON = "Тогда продолжим)";
+constexpr std::string_view SEE_YOU = "Ну, тогда до встречи)";
 
 std::string line_ends(int n) {
   return std::string(static_cast<std::size_t>(std::max(0, n)), '\n');
@@ -96,11 +93,9 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
     }
   }
 
-  console.announce(spoken(QUESTION));
   std::string answer =
       lib::trim(lib::prompt(console, line_ends(y - y / 2 - 4) + std::string(QUESTION)));
   while (!is_cup_number(answer)) {
-    console.announce(spoken(ASK_AGAIN));
     answer = lib::prompt(console, ASK_AGAIN);
   }
 
@@ -129,13 +124,14 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
     console.announce("Вы выиграли! " + the_score());
   }
 
-  console.announce(spoken(GO_ON));
   if (lib::if_yes(lib::prompt(console, GO_ON))) {
-    lib::slow_print(console, "Тогда продолжим)");
+    lib::say(console, GOING_ON);
+    lib::slow_print(console, GOING_ON);
     console.pause(0.4);
     return true;
   }
-  lib::slow_print(console, "Ну, тогда до встречи)");
+  lib::say(console, SEE_YOU);
+  lib::slow_print(console, SEE_YOU);
   return false;
 }
 

@@ -11,23 +11,33 @@
 #include "scense/settings.hpp"
 
 namespace scense {
+namespace {
+
+constexpr std::string_view STARTING = "Тогда начинаем)";
+constexpr std::string_view SEE_YOU = "Ну, тогда до встречи)";
+
+}  // namespace
 
 SceneResult render_doc(lib::Console& console, lib::SIZE_TYPE size) {
   using lib::Settings;
   console.write("\n");
-  lib::slow_print(
-      console, lib::format(lib::DOC, lib::CUP_SYMBOL, lib::STAR_SYMBOL, Settings::settings_keys()));
+  const std::string rules =
+      lib::format(lib::DOC, lib::CUP_SYMBOL, lib::STAR_SYMBOL, Settings::settings_keys());
+  lib::say(console, rules);
+  lib::slow_print(console, rules);
   const std::string answer = lib::read_answer(console);
   if (std::find(Settings::KEYS.begin(), Settings::KEYS.end(), lib::to_lower(answer)) !=
       Settings::KEYS.end()) {
     return settings(console, size);
   }
   if (lib::if_yes(answer)) {
-    lib::slow_print(console, "Тогда начинаем)");
+    lib::say(console, STARTING);
+    lib::slow_print(console, STARTING);
     console.pause(1);
     return SceneResult::yes;
   }
-  lib::slow_print(console, "Ну, тогда до встречи)");
+  lib::say(console, SEE_YOU);
+  lib::slow_print(console, SEE_YOU);
   return SceneResult::no;
 }
 

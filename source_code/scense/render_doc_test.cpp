@@ -62,6 +62,34 @@ TEST_F(RulesTest, TheRulesWithoutAnimationComeAtOnceWithTheCapturedSymbols) {
   EXPECT_EQ(console_.transcript, std::string("\n") + rules + "[read нет]Ну, тогда до встречи)");
 }
 
+TEST_F(RulesTest, TheRulesAreSaidLineByLineBeforeTheyAreTypedThenTheAnswer) {
+  const std::vector<std::string> rules = {
+      "Добро пожаловать в \"ЗВЕЗДОЛОВ\")",
+      "Правила игры очень просты:",
+      "• Показваются 2 стакана (U) и звёздочка (*)",
+      "• После этого звёздочка прячется под стакан, и стаканы меняются местами",
+      "• В итоге, Вам нужно будет \"найти\" звёздочку под стаканом",
+      "Для входа в настройки введите \"настройки\", \"s\", \"settings\" или \"1\"",
+      "P.S.: После запусука программы лучше не изменять размер терминала",
+      "P.P.S.: ЕСЛИ СТАКАН И ЗВЁЗДОЧКА ОТОБРАЖАЕТСЯ НЕ КОРРЕКТНО,",
+      "ТО ПРОЧИТАЙТЕ В ФАЙЛЕ \"readme.txt\" КАК ЭТО ИСПРАВИТЬ",
+      "Начнём играть?) (Д/н)",
+  };
+  const std::pair<std::string, std::string> cases[] = {{"", "Тогда начинаем)"},
+                                                       {"нет", "Ну, тогда до встречи)"}};
+  use_settings(shipped_settings({{"simple_symbols", true}}));
+  for (const auto& [answer, reply] : cases) {
+    console_ = lib::FakeConsole();
+    console_.input = {answer};
+    render_doc(console_, {24, 80});
+    std::vector<std::string> expected = rules;
+    expected.push_back(reply);
+    EXPECT_EQ(console_.heard(), expected) << answer;
+    // All of it before the first letter is typed: a listener need not wait for the typing.
+    EXPECT_EQ(console_.announcements[rules.size() - 1].output_before, 1U);
+  }
+}
+
 TEST_F(RulesTest, TheAnswerStartsDeclinesOrOpensTheMenu) {
   struct Case {
     std::string answer;

@@ -150,6 +150,47 @@ TEST_F(MenuTest, TheDifficultyStateIsTheLevelInForce) {
   EXPECT_EQ(lib::Settings::get_state("difficult").text, "Сложно");
 }
 
+/// What the menu says: its header, each option with its state, the warning and the prompt.
+std::vector<std::string> menu_heard(const std::string& level, const std::string& emoji) {
+  return {"ЗВЕЗДОЛОВ - Настройки",
+          "1) Анимации в разных меню: ВКЛЮЧЕНО",
+          "2) Сложность и скорость игры: " + level,
+          "3) Замена Emoji на простые символы: " + emoji,
+          "4) Цветной вывод: ВКЛЮЧЕНО",
+          "5) Проверять разрешение консоли перед запуском: ВКЛЮЧЕНО",
+          "0) Выйти из настроек",
+          "НЕКОТОРОЫЕ ИЗМЕНЕНИЯ ВСТУПЯТ ТОЛЬКО ПОСЛЕ ПЕРЕЗАПУСКА!!",
+          "Введите номер варианта (0-5)"};
+}
+
+TEST_F(MenuTest, TheMenuAndItsPagesAreSaidWithTheirStatesChoicesAndPrompts) {
+  console_.input = {"x", "2", "9", "4", "3", "1", "0"};
+  settings(console_, {24, 80});
+  std::vector<std::string> expected = menu_heard("Нормально", "ВЫКЛЮЧЕНО");
+  for (const std::vector<std::string>& part : std::vector<std::vector<std::string>>{
+           {"Вы ввели данные некорректно! Повторие ввод", "ЗВЕЗДОЛОВ - Настройки",
+            "Сложности:", "Текущая сложность: Нормально", "Выберите сложность:", "1) ОЧЕНЬ СЛОЖНО",
+            "2) Сложно", "3) Нормально", "4) Просто", "5) ОЧЕНЬ ПРОСТО", "0) Назад",
+            "Введите номер комманды (0-5)", "Вы ввели данные некорректно! Попробуйте снова",
+            "Изменения сохранены!"},
+           menu_heard("Просто", "ВЫКЛЮЧЕНО"),
+           {"ЗВЕЗДОЛОВ - Настройки",
+            "Замена Emoji на простые символы:", "Текущее состояние: ВЫКЛЮЧЕНО", "1) Включить",
+            "2) Выключить", "0) Назад", "Введите номер комманды (0-2)", "Изменения сохранены!"},
+           menu_heard("Просто", "ВКЛЮЧЕНО")}) {
+    expected.insert(expected.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(console_.heard(), expected);
+  // Each screen is said before it is drawn, and the confirmation before it shows.
+  for (const lib::FakeConsole::Announcement& said : console_.announcements) {
+    if (said.text == "ЗВЕЗДОЛОВ - Настройки") {
+      EXPECT_EQ(console_.out.substr(said.output_before, 1), "\r");
+    } else if (said.text == "Изменения сохранены!") {
+      EXPECT_EQ(console_.out.substr(said.output_before, said.text.size()), said.text);
+    }
+  }
+}
+
 TEST_F(MenuTest, AnUnknownSettingHasNoPage) {
   EXPECT_EQ(Settings::edit_page(console_, {24, 80}, "symbols", "x"), std::nullopt);
   EXPECT_EQ(console_.transcript, "");

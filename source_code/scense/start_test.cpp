@@ -41,6 +41,18 @@ TEST_F(BannerTest, TheBannerGrowsOnceThenStaysStill) {
   }
 }
 
+TEST_F(BannerTest, TheTitleIsSaidOnceInPlaceOfTheAnimation) {
+  for (bool animation : {true, false}) {
+    use_settings(shipped_settings({{"animation", animation}}));
+    reset_run_state();
+    console_ = lib::FakeConsole();
+    start(console_, {24, 20});
+    start(console_, {24, 20});
+    EXPECT_EQ(console_.heard(), std::vector<std::string>{"ЗВЕЗДОЛОВ"}) << animation;
+    EXPECT_EQ(console_.announcements[0].output_before, 0U);
+  }
+}
+
 TEST_F(BannerTest, TheBannerIsPlainWithoutColours) {
   use_settings(shipped_settings({{"color", false}}));
   console_.terminal = {24, 3};

@@ -139,6 +139,8 @@ TEST(Flags, HelpAndVersionNeedNoSettings) {
   Launch launch = game_with(std::nullopt, 80, {"--help"});
   const PipedRun run = run_piped(launch, EXIT);
   EXPECT_NE(run.output.find("-c, --no-color"), std::string::npos);
+  EXPECT_NE(run.output.find("--screen-reader   для экранного диктора"), std::string::npos);
+  EXPECT_NE(run.output.find("переменная окружения ACCESSIBLE"), std::string::npos);
   EXPECT_NE(run.output.find("settings.json"), std::string::npos);
   EXPECT_NE(run.output.find("readme.txt"), std::string::npos);
 }

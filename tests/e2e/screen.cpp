@@ -17,8 +17,9 @@ Launch game_with(std::optional<std::string> settings, unsigned short columns,
   }
   launch.columns = columns;
   launch.echo = false;
-  // Colours must not depend on the environment the tests run in; empty counts as unset.
-  launch.environment = {{"NO_COLOR", ""}};
+  // Colours and the screen-reader mode must not depend on the environment the tests run in;
+  // empty counts as unset for both.
+  launch.environment = {{"NO_COLOR", ""}, {"ACCESSIBLE", ""}};
   return launch;
 }
 

@@ -82,6 +82,14 @@ bool FakeConsole::prepare_screen() {
   return screen_ready;
 }
 
+std::vector<std::string> FakeConsole::heard() const {
+  std::vector<std::string> texts;
+  for (const Announcement& announcement : announcements) {
+    texts.push_back(announcement.text);
+  }
+  return texts;
+}
+
 void FakeConsole::announce(std::string_view text) {
   announcements.push_back({std::string(text), pauses.size(), out.size()});
 }

@@ -49,6 +49,8 @@ class FakeConsole : public Console {
     std::size_t output_before;
   };
   std::vector<Announcement> announcements;
+  /// The texts of the announcements, in order.
+  std::vector<std::string> heard() const;
   /// Output with the pauses, reads and shell commands in the places they happened.
   std::string transcript;
 

@@ -14,6 +14,8 @@
 void GameFixture::SetUp() {
   // The colour tests must not depend on the environment they run in.
   unset_environment("NO_COLOR");
+  // Nor on a player's screen-reader mode, which switches the animations off.
+  unset_environment("ACCESSIBLE");
   dir_ = scratch_dir();
   file_ = dir_ / "settings.json";
   use_settings(shipped_settings());

@@ -351,25 +351,32 @@ export class WebGame {
     page.on('pageerror', (error) => this.errors.push(`page error: ${error.message}`));
   }
 
-  /** With `size` ({columns, rows}) the terminal has that size rather than the window's. */
-  static async open(context, base, query = '', size = null) {
+  /** With `size` ({columns, rows}) the terminal has that size rather than the window's; `hooks`
+   * are the rest of what the page is asked for before it starts (web/hooks.js). */
+  static async open(context, base, query = '', size = null, hooks = {}) {
     const game = new WebGame(await context.newPage());
-    if (size) {
-      await game.page.addInitScript((fixed) => {
-        window.zvezdolovHooks = { size: fixed };
-      }, size);
+    if (size || Object.keys(hooks).length) {
+      await game.page.addInitScript((asked) => {
+        window.zvezdolovHooks = asked;
+      }, { ...hooks, ...(size ? { size } : {}) });
     }
     await game.page.goto(base + query);
     return game;
   }
 
-  /** Puts settings into the page's storage before the game first reads them. */
-  static async withSettings(context, base, settings, query = '', size = null) {
+  /** Puts settings into the page's storage before the game first reads them, and the other
+   * `items` of the page's storage ({ key: text }) beside them. */
+  static async withSettings(context, base, settings, query = '', size = null,
+    { items = {}, hooks = {} } = {}) {
     const page = await context.newPage();
     await page.goto(`${base}readme.txt`);
-    await page.evaluate(([key, text]) => localStorage.setItem(key, text), [STORAGE_KEY, settings]);
+    await page.evaluate((stored) => {
+      for (const [key, text] of Object.entries(stored)) {
+        localStorage.setItem(key, text);
+      }
+    }, { ...items, [STORAGE_KEY]: settings });
     await page.close();
-    return WebGame.open(context, base, query, size);
+    return WebGame.open(context, base, query, size, hooks);
   }
 
   /** Runs `script` in the page: a function given `argument`, or an expression. */

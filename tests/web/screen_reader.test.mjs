@@ -1,18 +1,24 @@
-// The screen reader mode: off until asked for, switched from the footer by keyboard, remembered
-// by the browser beside the settings; the screen's text in the accessibility tree; one live region that names the
-// star's first cup, each exchange by its two cups as the frames show them, the question and the
-// result, at the pace of the frames and never a frame itself.
+// The screen reader mode: named by the terminal's first focus, off until asked for, switched
+// from the footer by keyboard, remembered by the browser beside the settings; the screen's text
+// in the accessibility tree; one live region that says everything the game says, on every screen
+// (the rules, the menus, the round: the star's first cup, each exchange by its two cups as the
+// frames show them, the question and the result, at the pace of the frames and never a frame
+// itself) and the page's own texts, with nothing dropped at the fastest level; an addon that
+// gives the terminal back as it was.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
-  CONTINUE, ENGINE, QUESTION, RULES_QUESTION, SETTINGS, VIEWPORT, WebGame,
-  animationFrames, assertAccessible, browserAndSite, followTheStar, until,
+  CONTINUE, DIFFICULTY_PAGE_QUESTION, ENGINE, MENU_QUESTION, PLAY_AGAIN, QUESTION,
+  RULES_QUESTION, SETTINGS, VIEWPORT, WebGame, animationFrames, assertAccessible, browserAndSite,
+  dump, followTheStar, until,
 } from './harness.mjs';
 
 const shared = browserAndSite();
 
 const SPOKEN_QUESTION = 'В каком стакане звёздочка? (1, 2, 3)';
 const SPOKEN_CONTINUE = 'Вы хотите продолжить? (Д/н)';
+/** The mode's item in the page's storage, and its value when on. */
+const KEPT = 'zvezdolov/screen-reader';
 /** A frame's row read out would hold a run of the cups' or the star's cells. */
 const FRAME = /[U*] {2,}[U*]|[U*]{2}/;
 
@@ -52,6 +58,28 @@ function listen(game) {
   });
 }
 
+/** The texts in the page's live region, oldest first. */
+function region(game) {
+  return game.evaluate(() => [...document.getElementById('said').children]
+    .map((line) => line.textContent));
+}
+
+/** Waits until the live region's last text is `last`, and gives all its texts. */
+async function regionUpTo(game, last, timeout = 5000) {
+  let texts = [];
+  await until(async () => {
+    texts = await region(game);
+    return texts.at(-1) === last;
+  }, timeout, () => `the live region does not end with "${last}":\n${texts.join('\n')}`);
+  return texts;
+}
+
+/** Fails unless each of `wanted` is part of some text in `texts`. */
+function assertSaid(texts, wanted, where) {
+  const missing = wanted.filter((part) => !texts.some((text) => text.includes(part)));
+  assert.deepEqual(missing, [], `not said on ${where}:\n${texts.join('\n')}`);
+}
+
 /** Chromium's accessibility tree of the page, through its DevTools protocol: the names of its
  * nodes; the page's log (the live region of the announcements) with its text; and the nodes that
  * a screen reader would read out as they change (live, and not "off") outside that log. */
@@ -66,8 +94,12 @@ async function accessibilityTree(game) {
     .filter(Boolean).flatMap(subtree)];
   const logs = shown.filter((node) => node.role?.value === 'log');
   const inLog = new Set(logs.flatMap(subtree).map((node) => node.nodeId));
+  // The document is focused too: the element with the focus is the one that is not a page.
+  const focused = shown.find((node) => node.role?.value !== 'RootWebArea' &&
+    node.properties?.some((p) => p.name === 'focused' && p.value.value));
   return {
     names: shown.map((node) => node.name?.value ?? ''),
+    focusedName: focused?.name?.value ?? null,
     logs: logs.map((node) => ({ live: live(node), text: subtree(node)
       .map((part) => part.name?.value ?? '').join(' ') })),
     elsewhere: shown.filter((node) => ['polite', 'assertive'].includes(live(node)) &&
@@ -82,6 +114,16 @@ test('a player turns the screen reader mode on from the footer and follows a rou
       const game = await WebGame.withSettings(context, shared.site.base, SETTINGS);
       await game.shows(RULES_QUESTION);
       assert.equal(await focused(game), 'terminal', 'the terminal has no focus at the start');
+      // What a screen reader says first names the mode and the keys that turn it on, and they
+      // do: the switch is one Tab away.
+      const named = () => game.evaluate(() =>
+        document.activeElement.getAttribute('aria-label'));
+      const firstName = await named();
+      assert.match(firstName, /режим «экранный диктор»/);
+      assert.match(firstName, /Tab, затем Enter/);
+      if (ENGINE === 'chromium') {
+        assert.equal((await accessibilityTree(game)).focusedName, firstName);
+      }
       // Off until the player asks: the terminal's rows are not in the tree.
       assert.deepEqual(await game.evaluate(() => [zvezdolov.terminal.options.screenReaderMode,
         document.querySelector('.xterm-accessibility-tree'),
@@ -89,7 +131,7 @@ test('a player turns the screen reader mode on from the footer and follows a rou
 
       // Tab leaves the terminal for the footer's controls, the switch among them, and Shift+Tab
       // comes back; Enter on the switch turns the mode on.
-      await tabTo(game, 'Tab', 'switch');
+      assert.equal(await tabTo(game, 'Tab', 'switch'), 1, 'the switch is not one Tab away');
       assert.equal(await game.evaluate(() => document.getElementById('reader')
         .getAttribute('aria-pressed')), 'false');
       await game.press('Enter');
@@ -98,6 +140,7 @@ test('a player turns the screen reader mode on from the footer and follows a rou
         zvezdolov.terminal.options.screenReaderMode,
         document.querySelector('.xterm-accessibility-tree') !== null]), ['true', true, true]);
       await tabTo(game, 'Shift+Tab', 'terminal');
+      assert.match(await named(), /«экранный диктор» включён/);
 
       await listen(game);
       const framesFrom = await game.startFrames();
@@ -124,7 +167,10 @@ test('a player turns the screen reader mode on from the footer and follows a rou
 
       await game.type(`${round.cup}\r`);
       await game.shows(CONTINUE);
-      const heard = await game.evaluate(() => window.heard);
+      await regionUpTo(game, SPOKEN_CONTINUE);
+      // From the star on: what comes before it ("Тогда начинаем)") is the rules' screen's.
+      const all = await game.evaluate(() => window.heard);
+      const heard = all.slice(all.findIndex(([, text]) => text.startsWith('Звёздочка в стакане')));
       const texts = heard.map(([, text]) => text);
       assert.deepEqual(texts, [
         `Звёздочка в стакане ${round.start}`,
@@ -158,17 +204,154 @@ test('a player turns the screen reader mode on from the footer and follows a rou
       await game.press('Enter');
       await listen(game);
       await tabTo(game, 'Shift+Tab', 'terminal');
-      const spoken = await game.evaluate(() => zvezdolov.said.length);
+      // The game goes on speaking, and the page hears it, only where a test asks.
+      assert.equal(await game.evaluate(() => zvezdolov.said === null), true);
+      await game.evaluate(() => zvezdolov.keepSaid());
       await game.type('\r');
       await game.shows(QUESTION, 30000);
+      await game.evaluate(() => zvezdolov.stopSaid());
       assert.deepEqual(await game.evaluate(() => [window.heard,
         document.querySelector('.xterm-accessibility-tree'),
         localStorage.getItem('zvezdolov/screen-reader'),
         zvezdolov.terminal.options.screenReaderMode]), [[], null, null, false]);
-      assert.ok((await game.evaluate(() => zvezdolov.said.length)) >= spoken + 5);
+      const spoken = await game.evaluate(() => zvezdolov.said.map(([, text]) => text));
+      assert.ok(spoken.length >= 5 && spoken.at(-1) === SPOKEN_QUESTION, spoken.join('\n'));
+      await game.type('1\r');
+      await game.shows(CONTINUE);
+      assert.equal(await game.evaluate(() => zvezdolov.said.length), spoken.length);
       assert.equal(await game.storedSettings(), SETTINGS);
       assert.deepEqual(game.errors, []);
     } finally {
       await context.close();
     }
   });
+
+/** The game in the mode from its first moment, with what it says kept from then on too. */
+async function inTheMode(context, settings = SETTINGS) {
+  return WebGame.withSettings(context, shared.site.base, settings, '', null,
+    { items: { [KEPT]: 'on' }, hooks: { said: true } });
+}
+
+/** The last round said in `texts`, followed as a player who only listens follows it: from the
+ * star's first cup through each exchange to the question; the cup the star ends under. */
+function followByEar(texts) {
+  const round = texts.slice(texts.findLastIndex((text) => text.startsWith('Звёздочка в стакане')));
+  const start = /^Звёздочка в стакане ([123])$/.exec(round[0]);
+  assert.ok(start, round.join('\n'));
+  let cup = Number(start[1]);
+  const pairs = round.slice(1, -1).map((text) => {
+    const exchange = /^Меняются ([123]) и ([123])$/.exec(text);
+    assert.ok(exchange, `not an exchange: "${text}" in\n${round.join('\n')}`);
+    return exchange.slice(1).map(Number);
+  });
+  for (const [a, b] of pairs) {
+    cup = cup === a ? b : cup === b ? a : cup;
+  }
+  assert.equal(round.at(-1), SPOKEN_QUESTION);
+  return { cup, exchanges: pairs.length };
+}
+
+test('in the mode, the rules, the menus and rounds at the fastest level are said whole, and ' +
+  'a player who only listens wins them', async () => {
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
+  try {
+    const game = await inTheMode(context);
+    await game.shows(RULES_QUESTION, 30000);
+    const rules = await regionUpTo(game, 'Начнём играть?) (Д/н)');
+    assert.equal(rules[0], 'ЗВЕЗДОЛОВ');
+    assertSaid(rules, ['Правила игры очень просты:',
+      'После этого звёздочка прячется под стакан, и стаканы меняются местами',
+      'Для входа в настройки введите', 'ПРОЧИТАЙТЕ В ФАЙЛЕ "readme.txt"'], 'the rules');
+
+    // The difficulty set to "ОЧЕНЬ СЛОЖНО" by ear, in the settings menu.
+    await game.type('1\r');
+    await game.shows(MENU_QUESTION);
+    const menu = await regionUpTo(game, 'Введите номер варианта (0-5)');
+    assertSaid(menu.slice(rules.length), ['Настройки', '1) Анимации в разных меню: ВЫКЛЮЧЕНО',
+      '2) Сложность и скорость игры: Просто', '3) Замена Emoji на простые символы: ВКЛЮЧЕНО',
+      '0) Выйти из настроек', 'НЕКОТОРОЫЕ ИЗМЕНЕНИЯ ВСТУПЯТ ТОЛЬКО ПОСЛЕ ПЕРЕЗАПУСКА!!'],
+    'the settings menu');
+    await game.type('2\r');
+    await game.shows(DIFFICULTY_PAGE_QUESTION);
+    const page = await regionUpTo(game, 'Введите номер комманды (0-5)');
+    assertSaid(page.slice(menu.length), ['Текущая сложность: Просто', '1) ОЧЕНЬ СЛОЖНО',
+      '2) Сложно', '3) Нормально', '4) Просто', '5) ОЧЕНЬ ПРОСТО', '0) Назад'],
+    'the difficulty page');
+    await game.type('1\r');
+    await game.shows(MENU_QUESTION);
+    const changed = await regionUpTo(game, 'Введите номер варианта (0-5)');
+    assertSaid(changed.slice(page.length), ['Изменения сохранены!',
+      '2) Сложность и скорость игры: ОЧЕНЬ СЛОЖНО'], 'the menu after the change');
+    await game.type('0\r');
+    await game.shows(RULES_QUESTION);
+    await game.type('д\r');
+
+    // Each exchange takes 7 frames of 25 ms: they come faster than a reader speaks them, and
+    // the region keeps them all for it.
+    const rounds = 3;
+    for (let round = 1; round <= rounds; ++round) {
+      await game.shows(QUESTION, 30000);
+      const { cup, exchanges } = followByEar(await regionUpTo(game, SPOKEN_QUESTION));
+      assert.ok(exchanges >= 4 && exchanges <= 7, `${exchanges} exchanges`);
+      await game.type(`${cup}\r`);
+      await game.shows(CONTINUE);
+      const after = await regionUpTo(game, SPOKEN_CONTINUE);
+      assert.equal(after.at(-2), `Вы выиграли! Счёт: выиграно ${round}, проиграно 0`,
+        after.slice(-3).join('\n'));
+      // Cyrillic letters: the drivers type some of them as text alone, with no key pressed, as
+      // dictation does, which the mode must pass on to the game too.
+      await game.type(round < rounds ? 'д\r' : 'н\r');
+    }
+    const end = await game.ended(10000);
+    // The letter reached the game once: echoed once, and taken as "no".
+    assert.ok(end.rows.some((row) => row.trimEnd().endsWith(`${CONTINUE}н`)), dump(end));
+    // The page's own text at the end comes last, and nothing said since the page began is
+    // missing from the region, or out of its order.
+    const all = await regionUpTo(game, PLAY_AGAIN);
+    assert.deepEqual(all, await game.evaluate(() => zvezdolov.said.map(([, text]) => text)));
+    assert.ok(all.every((text) => !FRAME.test(text)), all.join('\n'));
+    await assertAccessible(game, 'the screen reader mode, after the end');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the mode\'s dispose gives xterm.js its mode and its live region back', async () => {
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
+  try {
+    const game = await inTheMode(context);
+    await game.shows(RULES_QUESTION, 30000);
+    await game.evaluate(() => zvezdolov.reader.say('Проверка'));
+    await regionUpTo(game, 'Проверка');
+    const seen = await game.evaluate(() => {
+      const { terminal, reader } = zvezdolov;
+      const theirs = terminal.element.querySelector('.xterm-accessibility .live-region');
+      const look = () => [terminal.options.screenReaderMode, theirs.isConnected, theirs.hidden,
+        theirs.getAttribute('aria-live'), terminal.textarea.getAttribute('aria-label'),
+        document.getElementById('said').childElementCount > 0];
+      const before = look();
+      reader.dispose();
+      const after = look();
+      // Nothing the addon did stays: a press of the switch or an announcement does nothing,
+      // and the mode turned on again is xterm.js's own, its live region speaking.
+      document.getElementById('reader').click();
+      reader.say('Звёздочка в стакане 1');
+      terminal.options.screenReaderMode = true;
+      const region = terminal.element.querySelector('.xterm-accessibility .live-region');
+      return { before, after, again: [region.hidden, region.getAttribute('aria-live'),
+        localStorage.getItem('zvezdolov/screen-reader')] };
+    });
+    assert.deepEqual(seen.before.slice(0, 4), [true, true, true, 'off']);
+    assert.match(seen.before[4], /«экранный диктор» включён/);
+    assert.equal(seen.before[5], true);
+    // Off, xterm.js takes its rows and region away; the region had its voice back first.
+    assert.deepEqual(seen.after, [false, false, false, 'assertive', 'Terminal input', false]);
+    assert.deepEqual(seen.again, [false, 'assertive', 'on']);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await game.evaluate(() => document.getElementById('said').childElementCount), 0);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
+  }
+});
