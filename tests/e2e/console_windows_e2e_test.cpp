@@ -24,6 +24,7 @@
 
 #include "pty_session.hpp"
 #include "screen.hpp"
+#include "spoken_lines.hpp"
 #include "vterm_screen.hpp"
 
 namespace {
@@ -686,6 +687,65 @@ TEST(InstalledGame, PlaysToTheQuestion) {
   EXPECT_TRUE(end.status.exited_with(0)) << end.status.describe();
   EXPECT_EQ(last_text(player.screen()), std::string(FAREWELL)) << player.screen().dump();
   EXPECT_EQ(player.game().errors(), "");
+}
+
+// The screen-reader mode
+
+/// Whether `line` is the last line said, with the cursor at the start of the row below it, where
+/// the answer is typed.
+bool said_last(const ScreenModel& screen, std::string_view line) {
+  const ScreenModel::Position cursor = screen.cursor();
+  return cursor.column == 0 && cursor.row > 0 && screen.row(cursor.row - 1) == line;
+}
+
+TEST_F(WindowsConsole, TheScreenReaderModeIsPlainLinesThatAPlayerCanFollowByEar) {
+  Player player(windows_game(*build_, {"--screen-reader"}), true);
+  // Every state the screen goes through: no frame of cups, no colour, no bar.
+  std::vector<std::string> drawn;
+  player.view().on_each_piece([&](const ScreenModel& screen) {
+    for (int row = 0; row < screen.rows(); ++row) {
+      const bool coloured = screen.foreground(row).find_first_not_of('.') != std::string::npos ||
+                            screen.background(row).find_first_not_of('.') != std::string::npos;
+      if (coloured || symbol_cells(screen.row(row))) {
+        drawn.push_back(screen.dump());
+        return;
+      }
+    }
+  });
+  const auto wait_said = [&](std::string_view line,
+                             std::chrono::milliseconds timeout) -> ::testing::AssertionResult {
+    if (player.view().wait_until([&](const ScreenModel& screen) { return said_last(screen, line); },
+                                 timeout)) {
+      return ::testing::AssertionSuccess();
+    }
+    const Player::Ending ending = player.wait_end();
+    return ::testing::AssertionFailure()
+           << "\"" << line << "\" was not said last:\n"
+           << player.screen().dump() << "the game: " << ending.status.describe()
+           << "\nerrors: " << player.game().errors();
+  };
+  ASSERT_TRUE(wait_said("Начнём играть?) (Д/н)", WINE_START));
+  EXPECT_EQ(player.screen().row(0), "ЗВЕЗДОЛОВ");
+  EXPECT_EQ(player.screen().row(1), "Добро пожаловать в \"ЗВЕЗДОЛОВ\")");
+  ASSERT_TRUE(player.type(ENTER));
+  constexpr int ROUNDS = 2;
+  for (int round = 1; round <= ROUNDS; ++round) {
+    ASSERT_TRUE(wait_said("В каком стакане звёздочка? (1, 2, 3)", WINE_ROUND)) << round;
+    const std::optional<Heard> star = follow_by_ear(player.screen().text());
+    ASSERT_TRUE(star) << player.screen().dump();
+    EXPECT_GE(star->exchanges, 4) << player.screen().dump();
+    ASSERT_TRUE(player.type(std::to_string(star->cup) + std::string(ENTER)));
+    ASSERT_TRUE(wait_said("Вы хотите продолжить? (Д/н)", WINE_STEP));
+    EXPECT_EQ(rows_with(player.screen(),
+                        "Вы выиграли! Счёт: выиграно " + std::to_string(round) + ", проиграно 0"),
+              1U)
+        << player.screen().dump();
+    ASSERT_TRUE(player.type(std::string(round < ROUNDS ? "" : "n") + std::string(ENTER)));
+  }
+  const Player::Ending ending = player.wait_end();
+  EXPECT_TRUE(ending.status.exited_with(0)) << ending.status.describe();
+  EXPECT_EQ(last_text(player.screen()), "Ну, тогда до встречи)") << player.screen().dump();
+  EXPECT_TRUE(drawn.empty()) << drawn.front();
 }
 
 }  // namespace
