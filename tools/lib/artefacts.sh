@@ -15,6 +15,7 @@ make_artefact() {
     deb-amd64 | deb-arm64)
       bash "$clone/tools/deb.sh" pack "${name#deb-}" >&2
       made_file "$clone/build/deb/${name#deb-}/zvezdolov_${version}_${name#deb-}.deb"
+      made_file "$clone/build/deb/${name#deb-}/zvezdolov-dbgsym_${version}_${name#deb-}.deb"
       ;;
     linux-x86_64) pack_preset "$clone" static "zvezdolov-$version-linux-x86_64.tar.gz" ;;
     linux-arm64) pack_preset "$clone" arm64 "zvezdolov-$version-linux-arm64.tar.gz" ;;
