@@ -24,7 +24,8 @@ else()
   set(ZVEZDOLOV_ARCHIVE ${ZVEZDOLOV_ARCHIVE_NAME}.zip)
 endif()
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-if(NOT ZVEZDOLOV_PLATFORM STREQUAL "web")
+# The universal macOS game is joined from stripped games, and no strip here reads it.
+if(NOT ZVEZDOLOV_PLATFORM STREQUAL "web" AND NOT ZVEZDOLOV_UNIVERSAL_OF)
   set(CPACK_STRIP_FILES ON)
 endif()
 # CMake 3.25's archive writer takes the files in the order the file system lists them, with the
