@@ -1,6 +1,6 @@
 # Checks that FILE is one macOS game for both processors: a universal file that llvm-lipo finds
 # arm64 and x86_64 in, and nothing else; its arm64 slice with the code signature's load command
-# (LC_CODE_SIGNATURE), as otool reads it in the universal file; and each slice, taken out, a game
+# (LC_CODE_SIGNATURE), read in the universal file; and each slice, taken out, a game
 # for its processor as check_executable.cmake checks one (the arm64 one's signature matching every
 # page), byte for byte the game it was joined from when SLICES names the folder of those
 # (SLICES/ARCH/zvezdolov). SCRATCH takes the slices out.
@@ -30,7 +30,11 @@ list(SORT archs)
 if(NOT archs STREQUAL "arm64;x86_64")
   fail("holds the architectures ${archs}, not arm64 and x86_64")
 endif()
-run(commands ${OTOOL} -arch arm64 -l ${FILE})
+# llvm-otool 14 reads the host's slice whatever -arch says; llvm-objdump picks the one asked for.
+run(commands ${OBJDUMP} --macho --arch=arm64 --private-headers ${FILE})
+if(NOT commands MATCHES "MH_MAGIC_64 +ARM64 ")
+  fail("llvm-objdump --arch=arm64 did not read the arm64 slice:\n${commands}")
+endif()
 if(NOT commands MATCHES "cmd LC_CODE_SIGNATURE\n")
   fail("its arm64 slice has no LC_CODE_SIGNATURE, and macOS would not start it")
 endif()

@@ -2,9 +2,12 @@
 # Checks the completions written for bash, zsh and fish against the flags the game itself lists in
 # --help: each shell, as a player's would, must offer every one of them (so a flag added to the
 # game without its completion fails here), zsh and fish with --help's own description.
-#   check_completions.sh GAME DIR SHELL     SHELL: bash, zsh or fish; DIR holds the completions
+#   check_completions.sh GAME DIR SHELL [nopty]
+# SHELL: bash, zsh or fish; DIR holds the completions. zsh completes only in a terminal, which it
+# gets from a pseudo-terminal; where none may be had (nopty: a package's build machine), its
+# completion is checked as a file.
 set -euo pipefail
-game=$1 dir=$2 shell=$3
+game=$1 dir=$2 shell=$3 pty=${4:-pty}
 export LC_ALL=C.UTF-8
 failures=0
 fail() {
@@ -76,6 +79,14 @@ CASES
     ;;
   zsh)
     zsh -n "$dir/_zvezdolov" || fail "_zvezdolov does not parse"
+    if [ "$pty" = nopty ]; then
+      for i in "${!longs[@]}"; do
+        grep -qF -- "'--${longs[i]}[" "$dir/_zvezdolov" || fail "_zvezdolov lacks --${longs[i]}"
+      done
+      [ "$failures" -eq 0 ] || exit 1
+      echo "zsh: _zvezdolov parses and names the ${#longs[@]} flags of $game --help"
+      exit 0
+    fi
     # A real completion: an interactive zsh in a pseudo-terminal, Tab after "zvezdolov PREFIX",
     # its list of matches read from the screen. The prompt is split in the command that sets it,
     # so that its echo is not taken for the prompt.
