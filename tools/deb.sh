@@ -99,10 +99,15 @@ step "lintian"
 # On the packages themselves: the .changes that dpkg-buildpackage writes beside them repeats the
 # maintainer's empty address, which only the packages can override. (--show-overrides would make
 # lintian 2.116 fail on the overridden tags too.)
-packages=("$deb" "$dbgsym")
+packages=("$deb")
 [ "$arch" != "$native" ] || packages+=("$dir/zvezdolov_$version.dsc")
-lintian --pedantic --display-info --fail-on=error,warning,info,pedantic \
-  "${packages[@]}" || die "lintian found what debian/ neither mends nor overrides"
+checks=(--pedantic --display-info --fail-on=error,warning,info,pedantic)
+lintian "${checks[@]}" "${packages[@]}" || die "lintian found what debian/ neither mends nor overrides"
+# The debug symbols' package repeats the maintainer's empty address, and dh_strip, which makes it,
+# gives it no overrides of its own; lintian reads it beside the game's package, whose documentation
+# folder its own links to.
+lintian "${checks[@]}" --suppress-tags malformed-contact "$deb" "$dbgsym" ||
+  die "lintian found what debian/ neither mends nor overrides in $(basename "$dbgsym")"
 echo "$digest" >"$dir/tree.sha256"
 [ "$action" = check ] || exit 0
 
