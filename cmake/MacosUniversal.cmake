@@ -47,7 +47,8 @@ if(NOT slice_archs STREQUAL "arm64;x86_64")
 endif()
 set(ZVEZDOLOV_UNIVERSAL_ARCHS ${slice_archs})
 
-set(game ${PROJECT_BINARY_DIR}/zvezdolov)
+# In a folder of its own: the target zvezdolov takes its name in the build folder.
+set(game ${PROJECT_BINARY_DIR}/universal/zvezdolov)
 add_custom_command(
   OUTPUT ${game}
   COMMAND ${CMAKE_COMMAND} -DFIRST=${slices}/arm64 -DSECOND=${slices}/x86_64 -DEXCEPT=zvezdolov
