@@ -30,7 +30,8 @@ if(ZVEZDOLOV_PLATFORM STREQUAL "win32")
   include(Installer)
 endif()
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-if(NOT ZVEZDOLOV_PLATFORM STREQUAL "web")
+# The universal macOS game is joined from stripped games, and no strip here reads it.
+if(NOT ZVEZDOLOV_PLATFORM STREQUAL "web" AND NOT ZVEZDOLOV_UNIVERSAL_OF)
   set(CPACK_STRIP_FILES ON)
 endif()
 # CMake 3.25's archive writer takes the files in the order the file system lists them, with the

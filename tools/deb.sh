@@ -7,9 +7,10 @@
 #   bash tools/deb.sh [amd64|arm64]        build and check (amd64 by default)
 #   bash tools/deb.sh pack [amd64|arm64]   build only, for a release
 # build/deb/ARCH/ holds the copy of the clone (zvezdolov-VERSION/) and what dpkg-buildpackage
-# makes beside it: for amd64 the source package (.dsc, .tar.xz) and the binary package, whose
-# unit tests dh_auto_test runs; for arm64 the binary package, by Debian's cross build, which
-# cannot run them (the arm64 preset runs them under qemu).
+# makes beside it: for amd64 the source package (.dsc, .tar.xz) and the binary packages (the game
+# and its debug symbols, zvezdolov-dbgsym), whose unit tests dh_auto_test runs; for arm64 the
+# binary packages, by Debian's cross build, which cannot run them (the arm64 preset runs them
+# under qemu).
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/presets.sh"
@@ -27,6 +28,8 @@ version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 dir=$root/build/deb/$arch
 tree=$dir/zvezdolov-$version
 deb=$dir/zvezdolov_${version}_$arch.deb
+# The game's debug symbols, which dh_strip takes out of it into a package of their own.
+dbgsym=$dir/zvezdolov-dbgsym_${version}_$arch.deb
 
 # The tree as it would be committed (what git tracks and what it would add), copied, so that
 # neither build folders nor what dpkg-buildpackage writes beside the tree get mixed with the
@@ -38,7 +41,7 @@ while IFS= read -r -d '' file; do
 done < <(git -C "$root" ls-files -z --cached --others --exclude-standard)
 digest=$(cd "$root" && printf '%s\0' "${files[@]}" |
   tar --null -T - --sort=name --mtime=@0 --owner=0 --group=0 -cf - | sha256sum | cut -c1-64)
-if [ -f "$deb" ] && [ "$(cat "$dir/tree.sha256" 2>/dev/null)" = "$digest" ] &&
+if [ -f "$deb" ] && [ -f "$dbgsym" ] && [ "$(cat "$dir/tree.sha256" 2>/dev/null)" = "$digest" ] &&
   [ "$action" = pack ]; then
   echo "$(basename "$deb") is of this tree already"
   exit 0
@@ -48,8 +51,11 @@ mkdir -p "$tree"
 printf '%s\0' "${files[@]}" | tar -C "$root" --null -T - -cf - | tar -xf - -C "$tree"
 
 # The build's architecture and profiles, as dpkg-buildpackage and apt-get build-dep take them.
+# The nocheck profile leaves out what only the tests need; the nocheck option, which goes with it,
+# has dh_auto_test skip them.
 build=()
 profiles=()
+read -ra options <<<"${DEB_BUILD_OPTIONS:-}"
 if [ "$arch" = "$native" ]; then
   [ "$action" = check ] || profiles=(nocheck)
 else
@@ -58,20 +64,17 @@ else
 fi
 if [ ${#profiles[@]} -gt 0 ]; then
   build+=(-P"$(IFS=,; echo "${profiles[*]}")")
+  options+=(nocheck)
 fi
-options=(-us -uc "${build[@]}")
-# The source package and the binary one together, so that lintian sees both; a cross build makes
-# only the binary one.
-[ "$arch" = "$native" ] || options+=(-b)
+arguments=(-us -uc "${build[@]}")
+# The source package and the binary ones together, so that lintian sees them all; a cross build
+# makes only the binary ones.
+[ "$arch" = "$native" ] || arguments+=(-b)
 
 step "build dependencies"
-if ! (cd "$tree" && dpkg-checkbuilddeps "${build[@]}" >/dev/null 2>&1); then
-  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
-  (cd "$tree" && as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
-    build-dep -y -qq --no-install-recommends --no-remove "${build[@]}" ./ >/dev/null)
-fi
+install_build_deps "$tree" "${build[@]}"
 
-step "dpkg-buildpackage ${options[*]}"
+step "dpkg-buildpackage ${arguments[*]}"
 # The compiler's cache serves it through ccache's folder of compiler names, in the presets' cache
 # folder, without a base folder: ccache would then hand the compiler paths relative to it, which
 # the debug information keeps, and a package built through the cache would differ from one built
@@ -80,12 +83,14 @@ step "dpkg-buildpackage ${options[*]}"
 # SOURCE_DATE_EPOCH when none is set.
 log=$dir/dpkg-buildpackage.log
 if ! (cd "$tree" && env -u SOURCE_DATE_EPOCH -u CCACHE_BASEDIR PATH=/usr/lib/ccache:$PATH \
-  CCACHE_DIR="$(preset_value release CCACHE_DIR)" \
-  dpkg-buildpackage --jobs-try="$(nproc)" "${options[@]}") >"$log" 2>&1; then
+  CCACHE_DIR="$(preset_value release CCACHE_DIR)" DEB_BUILD_OPTIONS="${options[*]}" \
+  dpkg-buildpackage --jobs-try="$(nproc)" "${arguments[@]}") >"$log" 2>&1; then
   tail -n 60 "$log" >&2
   die "dpkg-buildpackage failed; all of its output is in $log"
 fi
-[ -f "$deb" ] || die "dpkg-buildpackage made no $(basename "$deb")"
+for package in "$deb" "$dbgsym"; do
+  [ -f "$package" ] || die "dpkg-buildpackage made no $(basename "$package")"
+done
 if [ "$arch" = "$native" ] && [ "$action" = check ]; then
   grep -E '^[0-9]+% tests passed' "$log" || die "dh_auto_test ran no unit tests"
 fi
@@ -96,8 +101,13 @@ step "lintian"
 # lintian 2.116 fail on the overridden tags too.)
 packages=("$deb")
 [ "$arch" != "$native" ] || packages+=("$dir/zvezdolov_$version.dsc")
-lintian --pedantic --display-info --fail-on=error,warning,info,pedantic \
-  "${packages[@]}" || die "lintian found what debian/ neither mends nor overrides"
+checks=(--pedantic --display-info --fail-on=error,warning,info,pedantic)
+lintian "${checks[@]}" "${packages[@]}" || die "lintian found what debian/ neither mends nor overrides"
+# The debug symbols' package repeats the maintainer's empty address, and dh_strip, which makes it,
+# gives it no overrides of its own; lintian reads it beside the game's package, whose documentation
+# folder its own links to.
+lintian "${checks[@]}" --suppress-tags malformed-contact "$deb" "$dbgsym" ||
+  die "lintian found what debian/ neither mends nor overrides in $(basename "$dbgsym")"
 echo "$digest" >"$dir/tree.sha256"
 [ "$action" = check ] || exit 0
 

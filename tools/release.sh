@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the artefacts of a release from this clone's commit into dist/ (tools/lib/artefacts.sh):
-# the Debian packages for amd64 and arm64, the static archives for Linux x86-64 and arm64, the
-# Windows zip and installer, the macOS archives and the web zip. It reuses the clone's build
-# folders and the caches outside it, and runs no test: run .ci/run on the commit first. Then writes
+# the Debian packages for amd64 and arm64 with their debug symbols, the static archives for
+# Linux x86-64 and arm64, the Windows zip and installer, the universal macOS archive and the web
+# zip. It reuses the clone's build folders and the caches outside it, and runs no test: run
+# .ci/run on the commit first. Then writes
 # dist/SHA256SUMS and checks it with `sha256sum -c`. Refuses a clone with changes that are not
 # committed, whose artefacts would not be the commit's, unless told.
 #   bash tools/release.sh [--uncommitted] [NAME...]

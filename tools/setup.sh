@@ -20,28 +20,63 @@ for target; do
   esac
 done
 
-# A deb-src entry for the machine's suite, for apt-get source, when none serves.
-add_source_entry() {
-  local suite uri listed keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  listed=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true)
-  # The first Debian mirror the machine already uses, from either format of apt's lists.
-  uri=$(awk '$1 == "URIs:" || $1 == "deb" {
-      for (i = 2; i <= NF; i++)
-        if ($i ~ /^[a-z+]+:\/\// && $i ~ /debian/ && $i !~ /-security/) { print $i; exit }
-    }' <<<"$listed")
-  [ -n "$uri" ] || uri=http://deb.debian.org/debian
-  echo "Adding the source entry for $suite from $uri" >&2
-  {
-    echo "Types: deb-src"
-    echo "URIs: $uri"
-    echo "Suites: $suite"
-    echo "Components: main"
-    if [ -f "$keyring" ]; then
-      echo "Signed-By: $keyring"
+# Debian's source packages, for apt-get source, from the machine's own apt sources: for each of
+# their entries of binary packages for this system's release, the same entry for the sources, in
+# lists of the project's own (deb822 stanzas with Types: deb-src, one-line entries as deb-src
+# lines). Fails where no entry would serve.
+add_source_entries() {
+  local suite lists=/etc/apt/sources.list.d name stanzas lines
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$suite" ] || die "/etc/os-release names no release (VERSION_CODENAME): cannot tell which" \
+    "of apt's entries to fetch Debian's sources from; add a deb-src entry and run again"
+  stanzas=$(for name in "$lists"/*.sources; do
+    if [ -f "$name" ] && [ "$(basename "$name")" != zvezdolov-deb-src.sources ]; then
+      cat "$name"
+      echo
     fi
-  } | as_root tee /etc/apt/sources.list.d/zvezdolov-deb-src.sources >/dev/null
-  as_root apt-get update -qq >&2
+  done | source_stanzas "$suite")
+  lines=$(for name in /etc/apt/sources.list "$lists"/*.list; do
+    if [ -f "$name" ]; then
+      cat "$name"
+    fi
+  done | source_lines "$suite")
+  [ -n "$stanzas$lines" ] || die "no deb-src entry can be had: apt's sources on this machine" \
+    "(/etc/apt/sources.list, $lists) have no entry for $suite to take one from; add a deb-src" \
+    "entry for Debian's $suite and run again"
+  echo "Adding deb-src entries beside apt's entries for $suite:" >&2
+  echo "$stanzas$lines" >&2
+  if [ -n "$stanzas" ]; then
+    as_root tee "$lists/zvezdolov-deb-src.sources" <<<"$stanzas" >/dev/null
+  fi
+  if [ -n "$lines" ]; then
+    as_root tee "$lists/zvezdolov-deb-src.list" <<<"$lines" >/dev/null
+  fi
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
+}
+
+# The deb822 stanzas on standard input that are enabled, of type deb and for a suite of the
+# release SUITE (SUITE, SUITE-updates, SUITE-security), as stanzas of type deb-src only.
+source_stanzas() {
+  awk -v suite="$1" 'BEGIN { RS = ""; FS = "\n" }
+    {
+      types = ""; suites = ""; enabled = 1; body = ""
+      for (i = 1; i <= NF; i++) {
+        if ($i ~ /^#/) continue
+        if ($i ~ /^Types:/) { types = $i; continue }
+        if ($i ~ /^Enabled:[ \t]*no/) enabled = 0
+        if ($i ~ /^Suites:/) suites = $i
+        body = body $i "\n"
+      }
+      if (enabled && types ~ /[ \t]deb([ \t]|$)/ && suites ~ ("[ \t]" suite "([- \t]|$)"))
+        printf "%sTypes: deb-src\n%s", (n++ ? "\n" : ""), body
+    }'
+}
+
+# The one-line entries on standard input of type deb for a suite of the release SUITE, as deb-src.
+source_lines() {
+  awk -v suite="$1" '$1 == "deb" && $0 ~ ("[ \t]" suite "([- \t]|$)") {
+      sub(/^deb/, "deb-src"); print
+    }'
 }
 
 # Debian's source of the installed libutf8proc-dev's version, in the folder the preset PRESET
@@ -52,8 +87,11 @@ utf8proc_source() {
   version=$(dpkg-query -W -f='${Version}\n' libutf8proc-dev | head -n1)
   [ "$(cat "$dir/.debian-version" 2>/dev/null)" != "$version" ] || return 0
   step "utf8proc $version's source, into $dir"
-  grep -q '^Package: utf8proc' <<<"$(apt-cache showsrc utf8proc 2>/dev/null || true)" ||
-    add_source_entry
+  if ! grep -q '^Package: utf8proc' <<<"$(apt-cache showsrc utf8proc 2>/dev/null || true)"; then
+    add_source_entries
+    grep -q '^Package: utf8proc' <<<"$(apt-cache showsrc utf8proc 2>/dev/null || true)" ||
+      die "apt knows no source package utf8proc, even from the deb-src entries added above"
+  fi
   work=$(mktemp -d)
   (cd "$work" && apt-get source -qq "utf8proc=$version" >"$work/log" 2>&1) ||
     die "apt-get source utf8proc=$version failed: $(cat "$work/log")"
@@ -113,6 +151,7 @@ for target in "${targets[@]}"; do
   esac
 done
 step "Debian packages"
+install_build_deps "$root"
 install_missing "${packages[@]}"
 # Zig and the page come from the npm registry, through the machine's npm.
 if [[ " ${targets[*]} " == *" macos "* || " ${targets[*]} " == *" web "* ]]; then

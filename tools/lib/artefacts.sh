@@ -15,6 +15,7 @@ make_artefact() {
     deb-amd64 | deb-arm64)
       bash "$clone/tools/deb.sh" pack "${name#deb-}" >&2
       made_file "$clone/build/deb/${name#deb-}/zvezdolov_${version}_${name#deb-}.deb"
+      made_file "$clone/build/deb/${name#deb-}/zvezdolov-dbgsym_${version}_${name#deb-}.deb"
       ;;
     linux-x86_64) pack_preset "$clone" static "zvezdolov-$version-linux-x86_64.tar.gz" ;;
     linux-arm64) pack_preset "$clone" arm64 "zvezdolov-$version-linux-arm64.tar.gz" ;;
@@ -24,8 +25,11 @@ make_artefact() {
       made_file "$clone/build/packages/zvezdolov-$version-windows-x86_64-setup.exe"
       ;;
     macos)
-      pack_preset "$clone" macos-arm64 "zvezdolov-$version-macos-arm64.tar.gz"
-      pack_preset "$clone" macos-x86_64 "zvezdolov-$version-macos-x86_64.tar.gz"
+      # One game for both processors, joined from the two builds', which its build brings up to
+      # date; the single-processor archives are not released, as the universal one holds both.
+      configure_preset "$clone" macos-arm64
+      configure_preset "$clone" macos-x86_64
+      pack_preset "$clone" macos-universal "zvezdolov-$version-macos-universal.tar.gz"
       ;;
     web) pack_preset "$clone" web "zvezdolov-$version-web.zip" ;;
     *) die "no artefact is called $name; there are ${release_artefacts[*]}" ;;
@@ -35,19 +39,25 @@ make_artefact() {
 # Makes the archive FILE with the preset PRESET in CLONE: configure, build what the archive
 # holds, package.
 pack_preset() {
-  local clone=$1 preset=$2 file=$3 target=$2
+  local clone=$1 preset=$2 file=$3
+  configure_preset "$clone" "$preset"
+  (
+    cd "$clone"
+    cmake --build --preset "$preset" --target zvezdolov_archive >/dev/null
+    cpack --preset "$preset" >/dev/null
+  ) >&2
+  made_file "$clone/build/packages/$file"
+}
+
+# Configures the preset PRESET in CLONE, with what its target needs set up first.
+configure_preset() {
+  local clone=$1 preset=$2 target=$2
   case $preset in
     macos-*) target=macos ;;
     static) target=native ;;
   esac
   bash "$clone/tools/setup.sh" "$target" >&2
-  (
-    cd "$clone"
-    cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target zvezdolov_archive >/dev/null
-    cpack --preset "$preset" >/dev/null
-  ) >&2
-  made_file "$clone/build/packages/$file"
+  (cd "$clone" && cmake --preset "$preset" >/dev/null) >&2
 }
 
 # Adds FILE, which must be there, to `made`.

@@ -1,10 +1,10 @@
 # Sourced by the scripts: installs the Debian packages that a build needs, when missing.
 
 # What each build needs besides what the native build needs; tools/setup.sh takes them by name.
-# The native build: the compiler, CMake with Ninja, the libraries, the compiler's cache, and what
-# the tests use (libvterm for the end-to-end tests, file for the executables' form).
-PACKAGES_native=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libutf8proc-dev libgtest-dev
-  libvterm-dev ccache file git)
+# The native build needs debian/control's build dependencies (install_build_deps: the compiler,
+# CMake, the libraries, and what the unit and artefact tests use), and besides them Ninja, the
+# compiler's cache, git, and libvterm for the end-to-end tests, which the package does not build.
+PACKAGES_native=(ninja-build libvterm-dev ccache git)
 PACKAGES_fuzz=(clang libclang-rt-14-dev)
 # Debian's arm64 libraries beside the host's (multiarch), run under qemu's user-mode emulator.
 PACKAGES_arm64=(g++-aarch64-linux-gnu qemu-user-static libutf8proc-dev:arm64 libgtest-dev:arm64
@@ -44,4 +44,22 @@ install_missing() {
   # place of one.
   as_root env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" install -y -qq \
     --no-install-recommends --no-remove "${missing[@]}" >/dev/null
+}
+
+# Installs the build dependencies that the debian/control in DIR names and this machine lacks,
+# with build-essential, by apt-get build-dep; ARGUMENTS (-aARCH, -PPROFILES) go to it and to
+# dpkg-checkbuilddeps.
+#   install_build_deps DIR [ARGUMENTS...]
+install_build_deps() {
+  local dir=$1
+  shift
+  if command -v dpkg-checkbuilddeps >/dev/null &&
+    (cd "$dir" && dpkg-checkbuilddeps "$@" >/dev/null 2>&1); then
+    return 0
+  fi
+  echo "Installing the build dependencies of $dir/debian/control" >&2
+  local lock=(-o DPkg::Lock::Timeout=600)
+  as_root apt-get "${lock[@]}" update -qq
+  (cd "$dir" && as_root env DEBIAN_FRONTEND=noninteractive apt-get "${lock[@]}" build-dep -y -qq \
+    --no-install-recommends --no-remove "$@" ./ >/dev/null)
 }
