@@ -22,7 +22,10 @@ const pageQuestion = (number) => (number === 2 ? DIFFICULTY_PAGE_QUESTION : BOOL
 async function playRound(game, win) {
   const framesFrom = await game.startFrames();
   await game.shows(QUESTION, 30000);
-  const round = followTheStar(animationFrames(await game.framesSince(framesFrom)));
+  const frames = animationFrames(await game.framesSince(framesFrom));
+  // The keys' echo is drawn on the screen before, where a round before this one left its cups at
+  // rest: this round's frames begin with its star.
+  const round = followTheStar(frames.slice(frames.findIndex((frame) => frame.includes('*'))));
   const answer = win ? round.cup : (round.cup % 3) + 1;
   await game.type(`${answer}\r`);
   return game.shows(CONTINUE);

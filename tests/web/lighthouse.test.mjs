@@ -24,12 +24,12 @@ import { median, phoneSlowdown } from './lighthouse_phone.mjs';
 
 /** Where the page should be on the calibrated phone, and is not yet (docs/performance.md). */
 const PHONE_GOAL = 90;
-/** The gates. The phone's performance gate sits 5 points under the lowest median the page
- * reached on the calibrated phone, 60, on a two-core machine at loads of 25 to 42
- * (docs/performance.md), so that it holds on any machine, while a long task at the start still
- * fails it; it rises as the page does. */
+/** The gates. The phone's performance gate sits 10 points under the median the page reached
+ * on the calibrated phone in CI, 76 (runs of 75 to 78, docs/performance.md), so that it holds
+ * from one machine to the next but not against a real regression; it rises as the page does.
+ * (Under loads of 25 to 42, far above any CI run's, medians fell to 60 to 67.) */
 const GATES = {
-  mobile: { performance: 55, accessibility: 100, 'best-practices': 100, seo: 100 },
+  mobile: { performance: 65, accessibility: 100, 'best-practices': 100, seo: 100 },
   desktop: { performance: 98, accessibility: 100, 'best-practices': 100, seo: 100 },
 };
 const RUNS = 3;
@@ -197,11 +197,13 @@ test('the largest paint is the first screen, painted with the page', {
       window.paints = [];
       new PerformanceObserver((list) => {
         for (const entry of list.getEntries()) {
-          // An image is named by its address, which outlives the element; an element that the
-          // page has taken away by the time this runs is named no more.
+          // An image is named by its file, which outlives the element (without the digest that
+          // keeps versions apart); an element that the page has taken away by the time this runs
+          // is named no more.
           const { element } = entry;
           window.paints.push({ time: Math.round(entry.startTime), size: entry.size,
-            url: entry.url.replace(/^.*\//, ''), id: entry.id, element: element ?
+            url: entry.url.replace(/^.*\//, '').replace(/\?.*$/, ''), id: entry.id,
+            element: element ?
               `${element.tagName.toLowerCase()} in #${element.closest('[id]')?.id}` : '' });
         }
       }).observe({ type: 'largest-contentful-paint', buffered: true });
