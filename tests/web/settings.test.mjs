@@ -179,8 +179,10 @@ test('where the browser refuses storage, the game plays and says once it keeps n
           }
         });
         assert.ok(refused, 'the browser still gives this page storage');
-        assert.equal(await game.evaluate(() => document.getElementById('notice').innerText),
-          NOT_KEPT);
+        // The page's script says so once the page is drawn, which may come after its load.
+        const notice = () => game.evaluate(() => document.getElementById('notice').innerText);
+        await until(async () => (await notice()) === NOT_KEPT, 5000,
+          async () => `the notice says "${await notice()}", not "${NOT_KEPT}"`);
         await chooseEasy(game);
         await game.shows(MENU_QUESTION);
         await game.answer(MENU_QUESTION, '0');
