@@ -20,16 +20,13 @@
 // C++ side is source_code/lib/platform/web/page.hpp and page.cpp, and nothing else):
 //   main(argc, argv)               one run; called through ccall with async, since it waits
 //   zvezdolov_keys(bytes, size)    keys or a paste, UTF-8, as a keyboard sends them to a terminal
-//   malloc(size), free(at)         memory for argv and for keys
-//   FS                             the game's files in its memory, in GAME_DIR (the same folder
-//                                  as page.hpp's): the settings go in before main
+//   zvezdolov_file(name, bytes, size)  a file of the game's folder (GAME_DIR in page.hpp),
+//                                  kept in its memory: the settings go in before main
+//   malloc(size), free(at)         memory for argv, keys and files
 //   HEAPU8, HEAP32                 the memory, to copy keys and argv in
 //   stringToUTF8, lengthBytesUTF8  for argv
 import createZvezdolov from './zvezdolov.js';
 import { traceSaid, traceWake, traceWrite } from './hooks.js';
-
-/** Where the game looks for its files in the module's memory. */
-export const GAME_DIR = '/zvezdolov';
 
 /** A fresh instance of the game from the compiled module, its runtime started and main not yet
  * called: each run has one, as each start of the program has a fresh process. */
@@ -52,13 +49,14 @@ export class Game {
     this.module = module;
   }
 
-  /** Puts a file where the game finds it, before the run. */
+  /** Puts a file (`bytes`, a Uint8Array) in the game's folder, before the run. */
   addFile(name, bytes) {
-    const { FS } = this.module;
-    if (!FS.analyzePath(GAME_DIR).exists) {
-      FS.mkdir(GAME_DIR);
-    }
-    FS.writeFile(`${GAME_DIR}/${name}`, bytes);
+    const { module } = this;
+    const path = this.copy(new TextEncoder().encode(`${name}\0`));
+    const content = this.copy(bytes);
+    module._zvezdolov_file(path, content, bytes.length);
+    module._free(content);
+    module._free(path);
   }
 
   /** Runs main with `args` (the program's name first) against `page`; resolves to the exit
@@ -73,10 +71,17 @@ export class Game {
   keys(text) {
     const { module } = this;
     const bytes = new TextEncoder().encode(text);
-    const at = module._malloc(bytes.length);
-    module.HEAPU8.set(bytes, at);
+    const at = this.copy(bytes);
     module._zvezdolov_keys(at, bytes.length);
     module._free(at);
+  }
+
+  /** A copy of `bytes` in the module's memory, for the caller to free. */
+  copy(bytes) {
+    const { module } = this;
+    const at = module._malloc(Math.max(bytes.length, 1));
+    module.HEAPU8.set(bytes, at);
+    return at;
   }
 
   /** argv in the module's memory, ended by a null pointer. */

@@ -1,11 +1,11 @@
 #include "lib/settings.hpp"
 
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "color_class.hpp"
 #include "lib/args.hpp"
 #include "lib/output/unicode.hpp"
+#include "lib/platform/files.hpp"
 #include "lib/platform/platform.hpp"
 #include "lib/screen_reader.hpp"
 
@@ -17,20 +17,19 @@ namespace {
 }
 
 std::string read_file(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    refuse(path, "файл не найден");
+  switch (platform::kind_of(path)) {
+    case platform::FileKind::none:
+      refuse(path, "файл не найден");
+    case platform::FileKind::folder:
+      refuse(path, "это папка, а не файл");
+    default:
+      break;
   }
-  if (status.type() == std::filesystem::file_type::directory) {
-    refuse(path, "это папка, а не файл");
-  }
-  std::ifstream file(path, std::ios::binary);
-  std::string contents{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file || file.bad()) {
+  std::optional<std::string> contents = platform::read_file(path);
+  if (!contents) {
     refuse(path, "файл не читается");
   }
-  return contents;
+  return std::move(*contents);
 }
 
 std::optional<std::pair<std::string, std::string>> find_pair(std::string_view name,

@@ -2,6 +2,7 @@
 
 #include "color_class.hpp"
 #include "lib/output/unicode.hpp"
+#include "lib/platform/files.hpp"
 #include "lib/platform/platform.hpp"
 #include "lib/settings.hpp"
 
@@ -12,12 +13,7 @@ namespace {
 
 /// Creates the player's folder with a copy of the installed settings.
 void seed(const std::filesystem::path& user, const std::filesystem::path& installed) {
-  std::error_code error;
-  std::filesystem::create_directories(user, error);
-  if (!error) {
-    std::filesystem::copy_file(installed, user / "settings.json", error);
-  }
-  if (error) {
+  if (const std::error_code error = platform::copy_file(installed, user / "settings.json")) {
     throw SettingsError::cannot_load(user / "settings.json",
                                      "не удалось создать его (" + error.message() + ")");
   }
@@ -27,12 +23,15 @@ void seed(const std::filesystem::path& user, const std::filesystem::path& instal
 void remove_stale_temporaries(const std::filesystem::path& settings) {
   const std::string prefix =
       path_text(settings.filename()) + std::string(platform::TEMPORARY_SUFFIX);
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(settings.parent_path(), error)) {
-    if (path_text(entry.path().filename()).starts_with(prefix)) {
-      std::filesystem::remove(entry.path(), error);
+  for (const std::filesystem::path& entry : platform::folder_entries(settings.parent_path())) {
+    if (path_text(entry.filename()).starts_with(prefix)) {
+      platform::remove_file(entry);
     }
   }
+}
+
+bool present(const std::filesystem::path& path) {
+  return platform::kind_of(path) != platform::FileKind::none;
 }
 
 /// A file the game was installed with, found relative to the executable.
@@ -41,34 +40,30 @@ std::optional<std::filesystem::path> installed_file(std::string_view name) {
   if (!exe) {
     return std::nullopt;
   }
-  std::error_code error;
   const std::filesystem::path file = *exe / ZVEZDOLOV_INSTALLED_DATA / name;
-  if (!std::filesystem::is_regular_file(file, error)) {
+  if (platform::kind_of(file) != platform::FileKind::file) {
     return std::nullopt;
   }
-  return std::filesystem::weakly_canonical(file, error);
+  return platform::canonical(file);
 }
 
 }  // namespace
 
 bool holds_portable_settings(const std::filesystem::path& folder) {
-  std::error_code error;
-  return std::filesystem::exists(folder / "settings.json", error) &&
-         !std::filesystem::exists(folder / INSTALLED_MARK, error);
+  return present(folder / "settings.json") && !present(folder / INSTALLED_MARK);
 }
 
 std::filesystem::path data_directory(bool create) {
   if (std::optional<std::string> dir = platform::environment("ZVEZDOLOV_DATA_DIR");
       dir && !dir->empty()) {
-    return std::filesystem::absolute(text_path(*dir));
+    return platform::absolute(text_path(*dir));
   }
   const std::optional<std::filesystem::path> exe = platform::executable_dir();
   if (exe && holds_portable_settings(*exe)) {
     return *exe;
   }
-  std::error_code error;
   if (const std::optional<std::filesystem::path> user = platform::user_config_dir()) {
-    if (std::filesystem::exists(*user / "settings.json", error)) {
+    if (present(*user / "settings.json")) {
       return *user;
     }
     if (const std::optional<std::filesystem::path> installed = installed_file("settings.json")) {
@@ -78,13 +73,12 @@ std::filesystem::path data_directory(bool create) {
       return *user;
     }
   }
-  return std::filesystem::current_path();
+  return platform::working_folder();
 }
 
 std::filesystem::path readme_path(const std::filesystem::path& data) {
-  std::error_code error;
   const std::filesystem::path beside = data / "readme.txt";
-  if (!std::filesystem::exists(beside, error)) {
+  if (!present(beside)) {
     return installed_file("readme.txt").value_or(beside);
   }
   return beside;

@@ -1,9 +1,13 @@
 // The game's calls on the page, each a small piece of JavaScript run against Module.page, and
-// the page's one call into the game besides main (see web/game.js).
+// the page's calls into the game besides main (see web/game.js).
 
 #include "lib/platform/web/page.hpp"
 
 #include <emscripten.h>
+
+#include <filesystem>
+
+#include "lib/platform/web/memory_files.hpp"
 
 namespace {
 
@@ -84,4 +88,10 @@ extern "C" void zvezdolov_keys(const char* bytes, std::size_t size) {
   if (key_receiver != nullptr) {
     key_receiver->keys(std::string_view(bytes, size));
   }
+}
+
+/// The page hands over a file of the game's folder (a name in it, UTF-8), before main.
+extern "C" void zvezdolov_file(const char* name, const char* bytes, std::size_t size) {
+  lib::page::memory_files().put(std::filesystem::path(lib::page::GAME_DIR) / name,
+                                std::string_view(bytes, size));
 }

@@ -11,8 +11,8 @@
 
 namespace lib::page {
 
-/// The folder of the module's memory where the page puts the game's files before main (GAME_DIR
-/// in web/game.js).
+/// The folder where the page puts the game's files before main (zvezdolov_file), kept in the
+/// game's memory (memory_files.hpp).
 inline constexpr const char* GAME_DIR = "/zvezdolov";
 
 /// What takes the keys that the page hands over (zvezdolov_keys), at any moment of a run.

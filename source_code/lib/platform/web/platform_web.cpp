@@ -1,15 +1,16 @@
-// The game on a web page. Its files live in the page's memory, in the game's folder, where the
-// page puts the shipped settings (or the player's, from the browser's storage) before the game
-// starts; every save goes to the browser's storage first (page::store), which answers whether
-// it was kept.
+// The game on a web page. Its files live in the game's memory (files_web.cpp), in the game's
+// folder, where the page puts the shipped settings (or the player's, from the browser's storage)
+// before the game starts; every save goes to the browser's storage first (page::store), which
+// answers whether it was kept.
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "lib/platform/files.hpp"
 #include "lib/platform/platform.hpp"
+#include "lib/platform/web/memory_files.hpp"
 #include "lib/platform/web/page.hpp"
 
 namespace {
@@ -54,12 +55,8 @@ void replace_file(const std::filesystem::path& target, std::string_view contents
   if (!page::store(target.c_str(), contents)) {
     fail(EIO, "store");
   }
-  // The copy in the page's memory is the one the game reads back.
-  std::ofstream file(target, std::ios::binary | std::ios::trunc);
-  file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-  if (!file.flush()) {
-    fail(EIO, "write");
-  }
+  // The copy in the game's memory is the one the game reads back.
+  page::memory_files().put(platform::absolute(target), contents);
 }
 
 }  // namespace lib::platform
