@@ -7,18 +7,7 @@
 #               system's; macOS kills an arm64 program whose code signature does not match it
 #               (OTOOL, OBJDUMP: LLVM's; PYTHON runs check_macos_signature.py)
 #   cmake -DFILE=... -DKIND=elf -DARCH=aarch64 -DLINK=static -P check_executable.cmake
-function(fail what)
-  message(FATAL_ERROR "${FILE}: ${what}")
-endfunction()
-
-function(run out)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    fail("${ARGN} failed: ${errors}")
-  endif()
-  set(${out} "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_checked.cmake)
 
 if(NOT EXISTS "${FILE}")
   fail("missing")

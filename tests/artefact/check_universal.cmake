@@ -6,18 +6,7 @@
 # (SLICES/ARCH/zvezdolov). SCRATCH takes the slices out.
 #   cmake -DFILE=... -DLIPO=llvm-lipo-14 -DOTOOL=... -DOBJDUMP=... -DPYTHON=... -DMACOS=11.0
 #     -DSCRATCH=... [-DSLICES=...] -P check_universal.cmake
-function(fail what)
-  message(FATAL_ERROR "${FILE}: ${what}")
-endfunction()
-
-function(run out)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    fail("${ARGN} failed: ${output}${errors}")
-  endif()
-  set(${out} "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_checked.cmake)
 
 if(NOT EXISTS "${FILE}")
   fail("missing")
