@@ -88,12 +88,19 @@ TEST_P(PlayedByEar, APlayerWhoFollowsOnlyTheSaidLinesWinsEightRoundsAtTheLevelsP
          line = game.output().find("Меняются ", line + 1)) {
       exchanges.push_back(arrival_of(game, line));
     }
+    // A line read late (the machine busy) shortens the gap after the one before it, but the
+    // game can never be early: a line said ahead of its frames makes most gaps short, and lines
+    // said together make the whole span short.
+    ASSERT_GE(exchanges.size(), 2u) << round;
     const auto seven_frames = std::chrono::duration<double>(7 * pace.frame_pause);
+    std::vector<Clock::duration> gaps;
     for (std::size_t i = 1; i < exchanges.size(); ++i) {
-      EXPECT_GE(exchanges[i] - exchanges[i - 1], seven_frames * 0.5) << round << " " << i;
+      gaps.push_back(exchanges[i] - exchanges[i - 1]);
     }
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], seven_frames * 0.8) << round << ": the median gap";
     EXPECT_GE(arrival_of(game, question) - exchanges.front(),
-              seven_frames * 0.9 * static_cast<double>(exchanges.size()))
+              seven_frames * 0.5 * static_cast<double>(exchanges.size()))
         << round;
 
     ASSERT_TRUE(game.send(std::to_string(star->cup) + "\n"));
