@@ -6,16 +6,12 @@
 // Prints a table and a verdict; exits 1 when a target is missed. the web build's bench_web target runs it in
 // Chromium and in Firefox.
 //   node bench/web.mjs [LOADS] [ROUNDS]     (10 loads, 3 rounds at each of two levels)
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync }
-  from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { serve } from '../tools/lib/serve.mjs';
-import { setting } from '../tests/web/browsers/environment.mjs';
 import {
-  CONTINUE, ENGINE, QUESTION, RULES_QUESTION, SITE, VIEWPORT, WebGame, launchBrowser, serveSite,
-  until,
+  CONTINUE, ENGINE, QUESTION, RULES_QUESTION, SITE, VIEWPORT, WebGame, launchBrowser, serveFloor,
+  serveSite, until,
 } from '../tests/web/harness.mjs';
 
 const loads = Math.max(3, Number(process.argv[2] ?? 10));
@@ -118,31 +114,6 @@ async function repeatVisit(context, site, into = null) {
   }
 }
 
-/** The floor, from its own server: a page that holds nothing but xterm.js. */
-async function serveBareTerminal() {
-  const folder = mkdtempSync(join(tmpdir(), 'zvezdolov-floor-'));
-  const xterm = join(folder, 'xterm');
-  mkdirSync(xterm);
-  const packages = setting('ZVEZDOLOV_NODE_MODULES');
-  symlinkSync(join(packages, '@xterm/xterm/lib/xterm.mjs'), join(xterm, 'xterm.mjs'));
-  symlinkSync(join(packages, '@xterm/xterm/css/xterm.css'), join(xterm, 'xterm.css'));
-  writeFileSync(join(folder, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
-<link rel="stylesheet" href="xterm/xterm.css"><script type="module">
-import { Terminal } from './xterm/xterm.mjs';
-window.scriptAt = performance.now();
-const terminal = new Terminal();
-terminal.open(document.getElementById('terminal'));
-terminal.write('ЗВЕЗДОЛОВ', () => { window.written = performance.now(); });
-</script></head><body><div id="terminal"></div></body></html>`);
-  const server = await serve(folder, 0);
-  server.url = `http://127.0.0.1:${server.address().port}/`;
-  server.cleanup = () => {
-    server.close();
-    rmSync(folder, { recursive: true, force: true });
-  };
-  return server;
-}
-
 /** Milliseconds from the navigation to the floor page's first text, in a fresh context. */
 async function bareTerminal(browser, server, into = null) {
   const context = await browser.newContext({ viewport: VIEWPORT });
@@ -160,7 +131,7 @@ async function bareTerminal(browser, server, into = null) {
 /** Each kind of start in turn, `loads` times, so that the machine's ups and downs fall on all
  * of them alike: the floor, first visits to the banner and to the rules, repeat visits. */
 async function timeStarts(browser, site) {
-  const floor = await serveBareTerminal();
+  const floor = await serveFloor();
   const kept = await keptSite(browser, site);
   const times = { floor: [], banner: [], rules: [], repeat: [] };
   const stepsOf = { floor: [], first: [], repeat: [] };

@@ -23,7 +23,7 @@
 //   zvezdolov_file(name, bytes, size)  a file of the game's folder (GAME_DIR in page.hpp),
 //                                  kept in its memory: the settings go in before main
 //   malloc(size), free(at)         memory for argv, keys and files
-//   HEAPU8, HEAP32                 the memory, to copy keys and argv in
+//   HEAPU8, HEAP32                 the memory, to copy keys, argv and files in
 //   stringToUTF8, lengthBytesUTF8  for argv
 import createZvezdolov from './zvezdolov.js';
 import { traceSaid, traceWake, traceWrite } from './hooks.js';

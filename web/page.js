@@ -49,7 +49,7 @@ function afterFirstPaint(then) {
   setTimeout(run, 100);
 }
 
-function main() {
+async function main() {
   step('script');
   // Both on their way since the page began (start.js); the game is compiled once, and each run
   // instantiates it afresh.
@@ -70,7 +70,7 @@ function main() {
     notice.hidden = false;
   }
 
-  const terminal = makeTerminal(document.getElementById('terminal'));
+  const terminal = await makeTerminal(document.getElementById('terminal'));
   readout.terminal = terminal;
   step('terminal');
   terminal.loadAddon(new FirstScreen(document.getElementById('first-screen')));

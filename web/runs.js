@@ -3,6 +3,7 @@
 // the run in progress, and once it has ended Enter starts the next.
 import { GamePage, instantiate } from './game.js';
 import { step } from './hooks.js';
+import { nextTask } from './next_task.js';
 
 const SETTINGS = 'settings.json';
 
@@ -65,6 +66,8 @@ export class Runs {
     const { readout, storage } = this;
     readout.state = 'starting';
     const game = await this.next;
+    // Not in the task that made the instance: each is long enough on a phone by itself.
+    await nextTask();
     // The next run's instance gets ready while this one plays, so that it starts at once.
     this.next = instantiate(this.compiled);
     let settings = storage.read(SETTINGS);

@@ -14,6 +14,7 @@ set(PAGE_MODULES
   hooks.js
   keybar.js
   keyboard_room.js
+  next_task.js
   offline.js
   runs.js
   screen_reader.js

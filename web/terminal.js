@@ -6,10 +6,12 @@ import { Terminal } from './xterm/xterm.mjs';
 import { Unicode11Addon } from './xterm/addon-unicode11.mjs';
 import { FitToBox, FONT_SIZE } from './fit.js';
 import { PromptAboveKeyboard } from './keyboard_room.js';
+import { nextTask } from './next_task.js';
 import { THEME } from './theme.js';
 
-/** Makes the terminal in `box`, fitted to it. */
-export function makeTerminal(box) {
+/** Makes the terminal in `box`, fitted to it, in three tasks: making it, opening it in the box
+ * (its rows and the measure of a cell) and fitting it, each of a size with the others on a phone. */
+export async function makeTerminal(box) {
   const terminal = new Terminal({
     convertEol: true,  // "\n" returns the cursor too, as a terminal's output processing does
     cursorBlink: false,  // a blinking cursor would keep the page busy at every prompt
@@ -26,7 +28,9 @@ export function makeTerminal(box) {
   terminal.attachCustomKeyEventHandler((event) => !(event.key === 'Tab' && !event.ctrlKey &&
     !event.altKey && !event.metaKey));
 
+  await nextTask();
   terminal.open(box);
+  await nextTask();
   terminal.loadAddon(new FitToBox(box));
   terminal.loadAddon(new PromptAboveKeyboard());
   // A tap brings up a phone's keyboard only when it focuses the terminal itself.

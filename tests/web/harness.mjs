@@ -323,6 +323,32 @@ export async function serveSite(folder = SITE, options = {}) {
   return server;
 }
 
+/** The floor the page is measured against, from its own server: a page that holds nothing but
+ * xterm.js and writes the game's name. `options` are the server's (serve.mjs). */
+export async function serveFloor(options = {}) {
+  const folder = mkdtempSync(join(tmpdir(), 'zvezdolov-floor-'));
+  const xterm = join(folder, 'xterm');
+  mkdirSync(xterm);
+  const packages = setting('ZVEZDOLOV_NODE_MODULES');
+  symlinkSync(join(packages, '@xterm/xterm/lib/xterm.mjs'), join(xterm, 'xterm.mjs'));
+  symlinkSync(join(packages, '@xterm/xterm/css/xterm.css'), join(xterm, 'xterm.css'));
+  writeFileSync(join(folder, 'index.html'), `<!doctype html><html><head><meta charset="utf-8">
+<link rel="stylesheet" href="xterm/xterm.css"><script type="module">
+import { Terminal } from './xterm/xterm.mjs';
+window.scriptAt = performance.now();
+const terminal = new Terminal();
+terminal.open(document.getElementById('terminal'));
+terminal.write('ЗВЕЗДОЛОВ', () => { window.written = performance.now(); });
+</script></head><body><div id="terminal"></div></body></html>`);
+  const server = await serve(folder, 0, options);
+  server.url = `http://127.0.0.1:${server.address().port}/`;
+  server.cleanup = () => {
+    server.close();
+    rmSync(folder, { recursive: true, force: true });
+  };
+  return server;
+}
+
 /** A browser and the site, for the tests of one file: ready before the first, gone after the last.
  * Their fields are set once the tests run. */
 export function browserAndSite() {
