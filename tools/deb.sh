@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game's Debian packages from debian/ with dpkg-buildpackage, in a clean copy of the
 # clone, and checks them with Debian's own tools: lintian fails the build on any tag that debian/
-# does not override (errors, warnings, and the info and pedantic tags too); autopkgtest runs debian/tests against the amd64 package installed on
-# this machine (its null runner); the arm64 package, which cannot be installed here, gets the same
-# tests unpacked, its game under qemu. Installs what is missing first; needs no standard input.
+# does not override (errors, warnings, and the info and pedantic tags too); autopkgtest runs
+# debian/tests against the amd64 package installed on this machine (its null runner), so the check
+# refuses a machine that has a zvezdolov package already; the arm64 package, which cannot be
+# installed here, gets the same tests unpacked, its game under qemu. Installs what is missing
+# first; needs no standard input.
 #   bash tools/deb.sh [amd64|arm64]        build and check (amd64 by default)
 #   bash tools/deb.sh pack [amd64|arm64]   build only, for a release
 # build/deb/ARCH/ holds the copy of the clone (zvezdolov-VERSION/) and what dpkg-buildpackage
@@ -21,6 +23,25 @@ if [ "${1:-}" = pack ]; then
 fi
 arch=${1:-$(dpkg --print-architecture)}
 native=$(dpkg --print-architecture)
+
+# The state and version of the zvezdolov package that dpkg has here; nothing when it has none.
+installed_package() {
+  local state
+  state=$(dpkg-query -W -f='${db:Status-Status} ${Version}' zvezdolov 2>/dev/null) || return 0
+  [ "${state%% *}" = not-installed ] || echo "$state"
+}
+
+# autopkgtest's null runner installs the package that it tests on this machine, over any other,
+# and its last test purges it: a player's own copy would be lost. With one here the tests cannot
+# run, and the check fails: before it builds anything, and again before the tests.
+refuse_installed() {
+  local here
+  here=$(installed_package)
+  [ -z "$here" ] || die "a zvezdolov package is installed here ($here): autopkgtest would" \
+    "replace it with the one it tests and then purge it, so the tests are not run. Remove it" \
+    "first (sudo apt-get purge zvezdolov) and run again."
+}
+[ "$action" != check ] || [ "$arch" != "$native" ] || refuse_installed
 targets=(deb)
 [ "$arch" = "$native" ] || targets+=("$arch")
 bash "$root/tools/setup.sh" "${targets[@]}"
@@ -127,12 +148,17 @@ if [ "$arch" != "$native" ]; then
 fi
 
 step "autopkgtest, on this machine"
-state=$(dpkg-query -W -f='${db:Status-Status}' zvezdolov 2>/dev/null || true)
-if [ -n "$state" ] && [ "$state" != not-installed ]; then
-  # Someone's own copy: a test must not take it away. CI starts from a machine without one.
-  [ "${CI:-}" != true ] || die "a zvezdolov package is already here ($state)"
-  echo "a zvezdolov package is already here ($state): autopkgtest would take it away; not run"
-  exit 0
-fi
+refuse_installed
+# The package is purged by debian/tests/removal; where that test fails, or the run is cut short
+# (Ctrl-C), it is purged here, so that the next run finds the machine as this one did. Only a run
+# killed outright leaves it installed, and the next one refuses to start until it is removed.
+purge_tested() {
+  [ -n "$(installed_package)" ] || return 0
+  echo "Purging the zvezdolov package that the tests left installed" >&2
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq \
+    purge zvezdolov >/dev/null ||
+    echo "$(basename "$0"): could not purge it: sudo apt-get purge zvezdolov" >&2
+}
+trap purge_tested EXIT
 as_root autopkgtest --output-dir "$dir/autopkgtest" "$deb" "$tree" -- null ||
   die "autopkgtest failed; its output is in $dir/autopkgtest"

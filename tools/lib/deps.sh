@@ -3,8 +3,9 @@
 # What each build needs besides what the native build needs; tools/setup.sh takes them by name.
 # The native build needs debian/control's build dependencies (install_build_deps: the compiler,
 # CMake, the libraries, and what the unit and artefact tests use), and besides them Ninja, the
-# compiler's cache, git, and libvterm for the end-to-end tests, which the package does not build.
-PACKAGES_native=(ninja-build libvterm-dev ccache git)
+# compiler's cache, git, libvterm for the end-to-end tests, which the package does not build, and
+# Python for the tests of tools/listen.sh.
+PACKAGES_native=(ninja-build libvterm-dev ccache git python3)
 PACKAGES_fuzz=(clang libclang-rt-14-dev)
 # Debian's arm64 libraries beside the host's (multiarch), run under qemu's user-mode emulator.
 PACKAGES_arm64=(g++-aarch64-linux-gnu qemu-user-static libutf8proc-dev:arm64 libgtest-dev:arm64
