@@ -4,9 +4,10 @@
 #   of that file's contents (page.js?v=…). A page of one version then never runs a file of another
 #   from a browser's memory or HTTP cache: WebKit, for one, takes a reload's scripts from its
 #   memory without asking the service worker.
-# - the service worker (web/service-worker.js.in) gets the list of the site's files and a version
-#   made of the game's and a digest of all those files (names and contents), so that any change to
-#   the site gives a new version.
+# - the service worker (web/service-worker.js.in) gets the list of the site's files, the digest of
+#   index.html (which names the page's files by theirs, but is asked for by its plain name itself)
+#   and a version made of the game's and a digest of all those files (names and contents), so that
+#   any change to the site gives a new version.
 #   cmake -DSITE=<site folder> -DVERSION=<game's version> "-DFILES=<file>|<file>..."
 #     -P service_worker.cmake
 # Running it again over its own output changes nothing; over a changed file, only what follows
@@ -88,6 +89,8 @@ string(SUBSTRING ${digest} 0 16 digest)
 
 set(VERSION "${VERSION}-${digest}")
 list(JOIN quoted ", " FILES)
+file(SHA256 ${SITE}/${PAGE} PAGE_DIGEST)
+string(SUBSTRING ${PAGE_DIGEST} 0 12 PAGE_DIGEST)
 # Served without its comments and indentation, which are for the reader of the sources: every
 # byte of it comes again with each check for a new version.
 file(READ ${CMAKE_CURRENT_LIST_DIR}/service-worker.js.in worker)

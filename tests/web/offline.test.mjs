@@ -1,6 +1,7 @@
-// The site kept in the browser by its service worker: a round with the server stopped, a new
-// version reaching the player at the start after the one that fetched it with the settings kept,
-// icons that fit a home screen, and the page installable on one.
+// The site kept in the browser by its service worker: a round with the server stopped, from a
+// host that redirects index.html too, addresses with a query of their own, a new version
+// reaching the player at the start after the one that fetched it with the settings kept, icons
+// that fit a home screen, and the page installable on one.
 import assert from 'node:assert/strict';
 import {
   appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync,
@@ -44,24 +45,72 @@ function stop(site) {
   site.closeAllConnections();  // the browser's kept-alive ones too
 }
 
-test('after one visit the page plays a round with its server stopped', async () => {
+// A host may answer index.html with a redirect to its folder, which a browser refuses to take
+// from the worker as the page.
+const HOSTS = [
+  { host: 'a host', options: {} },
+  { host: 'a host that redirects index.html to its folder', options: { redirectIndex: true } },
+];
+for (const { host, options } of HOSTS) {
+  test(`after one visit the page plays a round with its server stopped, from ${host}`,
+    async () => {
+      const site = await serveSite(SITE, options);
+      const context = await browser.newContext({ viewport: VIEWPORT });
+      try {
+        assert.equal((await fetch(`${site.base}index.html`)).redirected,
+          Boolean(options.redirectIndex));
+        const game = await WebGame.withSettings(context, site.base, SETTINGS, '?-f');
+        await game.shows(RULES_QUESTION);
+        await kept(game);
+        stop(site);
+        assert.equal((await fetch(site.base).catch(() => null)), null, 'the server still answers');
+
+        await game.reload();
+        await game.answer(RULES_QUESTION, '');
+        await game.shows(QUESTION, 30000);
+        await game.type('1\r');
+        const verdict = await game.shows(CONTINUE);
+        assert.equal(rowsWith(verdict, 'Счёт 1:0') + rowsWith(verdict, 'Счёт 0:1'), 1,
+          dump(verdict));
+        assert.deepEqual(game.errors, []);
+      } finally {
+        await context.close();
+        site.cleanup();
+      }
+    });
+}
+
+test('an address with a query of its own opens the page, online and offline, and a file that ' +
+  'is not named by its digest is served whatever its query', async () => {
   const site = await serveSite();
   const context = await browser.newContext({ viewport: VIEWPORT });
+  // A cache-buster, and a shared link's query, on the page and on its folder; "-f" keeps the
+  // banner short.
+  const addresses = ['index.html?v=1700000000&-f', '?v=abc&-f', '?-f&v=0123456789ab'];
+  const files = { 'readme.txt?v=2': 'readme.txt',
+    'manifest.webmanifest?v=0123456789ab': 'manifest.webmanifest' };
+  const expected = Object.values(files).map((file) => readFileSync(join(SITE, file), 'utf8'));
   try {
-    const game = await WebGame.withSettings(context, site.base, SETTINGS, '?-f');
-    await game.shows(RULES_QUESTION);
-    await kept(game);
+    const first = await WebGame.withSettings(context, site.base, SETTINGS, '?-f');
+    await first.shows(RULES_QUESTION);
+    await kept(first);
+    const check = async (where) => {
+      for (const address of addresses) {
+        const game = await WebGame.open(context, site.base, address);
+        await game.shows(RULES_QUESTION, 20000).catch((error) => {
+          throw new Error(`${where}, ${address}: ${error.message}`);
+        });
+        const found = await game.evaluate((asked) => Promise.all(asked.map((file) =>
+          fetch(file).then((response) => response.text(), (error) => `refused: ${error}`))),
+        Object.keys(files));
+        assert.deepEqual(found, expected, `${where}, ${address}`);
+        assert.deepEqual(game.errors, [], `${where}, ${address}`);
+        await game.close();
+      }
+    };
+    await check('online');
     stop(site);
-    assert.equal((await fetch(site.base).catch(() => null)), null, 'the server still answers');
-
-    await game.reload();
-    await game.answer(RULES_QUESTION, '');
-    await game.shows(QUESTION, 30000);
-    await game.type('1\r');
-    const verdict = await game.shows(CONTINUE);
-    assert.equal(rowsWith(verdict, 'Счёт 1:0') + rowsWith(verdict, 'Счёт 0:1'), 1,
-      dump(verdict));
-    assert.deepEqual(game.errors, []);
+    await check('offline');
   } finally {
     await context.close();
     site.cleanup();

@@ -1,7 +1,8 @@
 // Versions that cannot mix: two builds of the site, one after the other at one address, served
 // with the cache headers that docs/web.md advises, the files named by their digest kept for a
 // year. After the second replaces the first, whose files both the worker's cache and the
-// browser's HTTP cache hold, every tab runs one whole version, with the worker and without.
+// browser's HTTP cache hold, every tab runs one whole version, with the worker and without; and
+// a version whose page the server changes while the worker keeps it is not kept.
 import assert from 'node:assert/strict';
 import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -42,7 +43,7 @@ function mark(name, difficulty) {
     writeFileSync(at('settings.json'), `${JSON.stringify(settings, null, 2)}\n`);
   };
 }
-const DIFFICULTY = { easy: 'N', hard: 'N+1' };
+const DIFFICULTY = { easy: 'N', hard: 'N+1', normal: 'N+2' };
 
 /** Before the page's scripts: keeps the default settings as the page fetches them. */
 function watchSettings() {
@@ -86,6 +87,24 @@ function whole(parts, expected, where) {
     assert.equal(version, expected, `${where}: ${JSON.stringify(parts)}`);
   }
   return version;
+}
+
+/** The worker's version of the site in `folder`. */
+function versionOf(folder) {
+  return readFileSync(join(folder, 'service-worker.js'), 'utf8')
+    .match(/const VERSION = '([^']+)'/)[1];
+}
+
+/** Waits until the worker of `game`'s page is neither fetching a version nor holding one back,
+ * the newest cache being the one that `version` names when given. */
+async function settled(game, version = null) {
+  await until(() => game.evaluate(async (wanted) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const newest = (await caches.keys()).at(-1);
+    return registration?.active?.state === 'activated' && !registration.installing &&
+      !registration.waiting && (wanted === null || newest.endsWith(` ${wanted}`));
+  }, version), 20000, async () => `the worker has not settled${version ? ` on ${version}` : ''}: ` +
+    await game.evaluate(async () => JSON.stringify(await caches.keys())));
 }
 
 let browser;
@@ -174,6 +193,58 @@ test('each tab runs one whole version when the next replaces the one both caches
     await withWorker.close();
     without ??= await starting.catch(() => null);
     await without?.close();
+    site.cleanup();
+  }
+});
+
+test('a version whose page the server changes while the worker keeps it is not kept: the next ' +
+  'start is the kept version whole, and the next version once it is whole', async () => {
+  const first = deploy(join(scratch, 'page-n'), mark('N', 'easy'));
+  const second = deploy(join(scratch, 'page-n+1'), mark('N+1', 'hard'));
+  const third = deploy(join(scratch, 'page-n+2'), mark('N+2', 'normal'));
+  const served = join(scratch, 'page-served');
+  cpSync(first, served, { recursive: true });
+  const replace = (folder) => {
+    rmSync(served, { recursive: true });
+    cpSync(folder, served, { recursive: true });
+  };
+  // Once N+1 is on the server and its worker has come, N+2's page lands just before the worker
+  // asks for index.html, the rest of N+2 later.
+  let deploying = 'N';
+  const onRequest = (path) => {
+    if (deploying === 'N+1' && path.endsWith('/service-worker.js')) {
+      deploying = 'N+1 and its worker fetched';
+    } else if (deploying === 'N+1 and its worker fetched' && path.endsWith('/index.html')) {
+      cpSync(join(third, 'index.html'), join(served, 'index.html'));
+      deploying = 'N+2\'s page';
+    }
+  };
+  const site = await serveSite(served, { cacheControl, onRequest });
+  const context = await browser.newContext({ viewport: VIEWPORT });
+  try {
+    await context.addInitScript(watchSettings);
+    const game = await WebGame.open(context, site.base, '?-f');
+    whole(await versions(game, DIFFICULTY), 'N', 'the first start');
+    await settled(game, versionOf(first));
+
+    replace(second);
+    deploying = 'N+1';
+    await game.reload();
+    whole(await versions(game, DIFFICULTY), 'N', 'the start that fetches N+1');
+    await until(() => deploying === 'N+2\'s page', 20000, () => `the deploy is at ${deploying}`);
+    await settled(game);
+    await game.reload();
+    whole(await versions(game, DIFFICULTY), 'N', 'the start after N+1 met N+2\'s page');
+
+    replace(third);
+    await game.reload();
+    whole(await versions(game, DIFFICULTY), 'N', 'the start that fetches N+2');
+    await settled(game, versionOf(third));
+    await game.reload();
+    whole(await versions(game, DIFFICULTY), 'N+2', 'the start after N+2 was kept');
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await context.close();
     site.cleanup();
   }
 });

@@ -26,9 +26,13 @@ const COMPRESSED = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.json', '.
 
 /** Starts serving `folder`, gzip-compressed where the browser accepts it if `compress`; resolves
  * to the server once it listens. `cacheControl(path, search)` gives each file's Cache-Control
- * header, as a host sets it; by default every file is checked with the server each time. */
-export function serve(folder, port = 0,
-  { compress = false, cacheControl = () => 'no-cache' } = {}) {
+ * header, as a host sets it; by default every file is checked with the server each time. With
+ * `redirectIndex`, a folder's index.html is a redirect to the folder, as some hosts answer it.
+ * `onRequest(path, search)` is awaited as each request comes, before its file is read: a test
+ * changes the folder there, as a deploy landing at that moment would. */
+export function serve(folder, port = 0, {
+  compress = false, cacheControl = () => 'no-cache', redirectIndex = false, onRequest = null,
+} = {}) {
   const root = normalize(folder + sep);
   const packed = new Map();
   const server = createServer(async (request, response) => {
@@ -40,6 +44,12 @@ export function serve(folder, port = 0,
       search = url.search;
     } catch {
       response.writeHead(400).end();  // "%" not followed by UTF-8 in hex
+      return;
+    }
+    await onRequest?.(path, search);
+    if (redirectIndex && path.endsWith('/index.html')) {
+      const location = request.url.replace(/index\.html(?=\?|$)/, '');
+      response.writeHead(301, { Location: location, 'Cache-Control': 'no-cache' }).end();
       return;
     }
     if (path.endsWith('/')) {

@@ -5,7 +5,10 @@
 // - it puts scripts into each HTML page before the page's own (playwright's init scripts), with
 //   one that reports the page's console errors and warnings and its uncaught errors back here:
 //   as one script from its own address on the page's site, which the page's Content-Security-
-//   Policy allows where it would refuse a script written into the page;
+//   Policy allows where it would refuse a script written into the page. Only a document gets
+//   them: the page's own fetches (its service worker's copy of the site, checked by digest) get
+//   the server's bytes, and a page that the service worker answers a navigation with gets them
+//   from the worker, into which the proxy puts that step;
 // - it serves a page that holds the game in a frame of a given size, for a viewport narrower
 //   than the browser's window can be.
 // Its own addresses are under /zvezdolov-webdriver/ on whichever site the page is on, so that
@@ -30,6 +33,39 @@ function reportConsole(address) {
   addEventListener('unhandledrejection',
     (event) => report('pageerror', String(event.reason?.message ?? event.reason)));
 }
+
+/** `page` with the element that loads the init scripts (`tag`) first in its head, once. Runs
+ * in a service worker as well as here, so it uses nothing around it. */
+function withScripts(page, tag) {
+  if (page.includes(tag)) {
+    return page;
+  }
+  const head = page.match(/<head[^>]*>/i);
+  const at = head ? head.index + head[0].length : 0;
+  return page.slice(0, at) + tag + page.slice(at);
+}
+
+/** Runs in a page's service worker before its own script: each page it answers a navigation
+ * with gets the init scripts, as one from the network does. A redirected answer, which the
+ * browser refuses for a navigation, is handed on as it is, for the browser to refuse. */
+function scriptsIntoWorkerPages(tag, insert) {
+  const respondWith = FetchEvent.prototype.respondWith;
+  FetchEvent.prototype.respondWith = function (answer) {
+    if (this.request.mode !== 'navigate') {
+      return respondWith.call(this, answer);
+    }
+    return respondWith.call(this, Promise.resolve(answer).then(async (response) => {
+      if (response.redirected ||
+          !response.headers.get('content-type')?.startsWith('text/html')) {
+        return response;
+      }
+      const { status, statusText, headers } = response;
+      return new Response(insert(await response.text(), tag), { status, statusText, headers });
+    }));
+  };
+}
+
+const SCRIPTS = `<script src="${OWN}init.js"></script>`;
 
 const attribute = (text) => text.replaceAll('&', '&amp;').replaceAll('"', '&quot;');
 
@@ -121,16 +157,20 @@ export class SessionProxy extends EventEmitter {
       onward.on('error', reject);
       request.pipe(onward);
     });
-    if (!String(answer.headers['content-type']).startsWith('text/html')) {
+    let rewrite = null;
+    if (request.headers['service-worker'] === 'script' && answer.statusCode === 200) {
+      rewrite = (script) => `(${scriptsIntoWorkerPages})(${JSON.stringify(SCRIPTS)}, ` +
+        `${withScripts});\n${script}`;
+    } else if (/\btext\/html\b/.test(request.headers.accept) &&
+        String(answer.headers['content-type']).startsWith('text/html')) {
+      rewrite = (page) => withScripts(page, SCRIPTS);
+    }
+    if (!rewrite) {
       response.writeHead(answer.statusCode, answer.headers);
       answer.pipe(response);
       return;
     }
-    const scripts = `<script src="${OWN}init.js"></script>`;
-    const page = String(await body(answer));
-    const head = page.match(/<head[^>]*>/i);
-    const at = head ? head.index + head[0].length : 0;
-    const rewritten = Buffer.from(page.slice(0, at) + scripts + page.slice(at));
+    const rewritten = Buffer.from(rewrite(String(await body(answer))));
     const headers = { ...answer.headers, 'content-length': rewritten.length };
     delete headers['transfer-encoding'];
     response.writeHead(answer.statusCode, headers);

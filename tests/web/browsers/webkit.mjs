@@ -380,5 +380,7 @@ class Page {
     context.current = null;
     await this.driver.switchTo().window(this.handle);
     await this.driver.close();
+    // The driver opens the next window from one that is still there.
+    await this.driver.switchTo().window(context.spare ?? [...context.pages][0].handle);
   }
 }
