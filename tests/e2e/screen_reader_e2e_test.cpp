@@ -281,7 +281,7 @@ TEST(ScreenReader, WithNoTerminalAtAllTheRulesAreSaidUntilTheInputEnds) {
   EXPECT_TRUE(run.output.ends_with("Начнём играть?) (Д/н)\nДо встречи)\n")) << run.output;
 }
 
-TEST(ScreenReader, OutsideTheModeANarrowTerminalOrAPipeStopsTheGameAsBefore) {
+TEST(ScreenReader, OutsideTheModeANarrowTerminalOrAPipeStopsTheGame) {
   struct Case {
     const char* name;
     unsigned short columns;
