@@ -182,5 +182,26 @@ TEST_F(EntryTest, AScreenReaderRunIsTheAnnouncementsAsPlainLinesAtTheRoundsPace)
   EXPECT_EQ(waits, expected);
 }
 
+TEST_F(EntryTest, AScreenReaderRunNeedsNoSizeFromTheTerminal) {
+  struct Case {
+    const char* name;
+    lib::SIZE_TYPE size;
+    bool is_terminal;
+  };
+  const Case cases[] = {{"narrow", {24, 20}, true}, {"output in a pipe", {0, 0}, false}};
+  for (const Case& c : cases) {
+    use_settings(shipped_settings(), {"--screen-reader"});
+    lib::FakeConsole terminal;
+    terminal.terminal = c.size;
+    terminal.is_terminal = c.is_terminal;
+    terminal.input = {"н"};
+    lib::SpokenConsole spoken(terminal);
+    EXPECT_EQ(main(spoken), 0) << c.name;
+    EXPECT_EQ(terminal.err, "") << c.name;
+    EXPECT_TRUE(terminal.out.ends_with("Начнём играть?) (Д/н)\nНу, тогда до встречи)\n"))
+        << c.name << terminal.out;
+  }
+}
+
 }  // namespace
 }  // namespace entry

@@ -693,6 +693,17 @@ TEST(InstalledGame, PlaysToTheQuestion) {
 
 /// Whether `line` is the last line said, with the cursor at the start of the row below it, where
 /// the answer is typed.
+/// With no console at all the mode asks for no size: the rules are said, then the farewell at
+/// the end of input.
+TEST_F(WindowsConsole, TheScreenReaderModeRunsWithItsOutputPiped) {
+  const PipedRun run = run_piped(windows_game(*build_, {"--screen-reader"}), WINE_START);
+  EXPECT_TRUE(run.status.exited_with(0)) << run.status.describe();
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.output.starts_with("ЗВЕЗДОЛОВ\nДобро пожаловать в \"ЗВЕЗДОЛОВ\")\n"))
+      << run.output;
+  EXPECT_TRUE(run.output.ends_with("Начнём играть?) (Д/н)\nДо встречи)\n")) << run.output;
+}
+
 bool said_last(const ScreenModel& screen, std::string_view line) {
   const ScreenModel::Position cursor = screen.cursor();
   return cursor.column == 0 && cursor.row > 0 && screen.row(cursor.row - 1) == line;

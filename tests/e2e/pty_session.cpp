@@ -483,6 +483,16 @@ PtySession::PtySession(const Launch& launch) {
   }
   Fd error_read(error_pipe[0]);
   Fd error_write(error_pipe[1]);
+  Fd output_read;
+  Fd output_write;
+  if (launch.output_to_pipe) {
+    int output_pipe[2];
+    if (::pipe2(output_pipe, O_CLOEXEC) != 0) {
+      fail("pipe2");
+    }
+    output_read = Fd(output_pipe[0]);
+    output_write = Fd(output_pipe[1]);
+  }
 
   winsize size{};
   size.ws_row = launch.rows;
@@ -514,6 +524,9 @@ PtySession::PtySession(const Launch& launch) {
       ::_exit(127);
     }
     ::dup2(error_pipe[1], STDERR_FILENO);
+    if (output_write) {
+      ::dup2(output_write.get(), STDOUT_FILENO);
+    }
     if (!launch.echo) {
       termios mode{};
       if (::tcgetattr(STDIN_FILENO, &mode) == 0) {
@@ -538,11 +551,19 @@ PtySession::PtySession(const Launch& launch) {
     ::_exit(127);
   }
   error_write.reset();
+  output_write.reset();
   make_non_blocking(master);
   make_non_blocking(error_read.get());
   std::vector<Process::Stream> streams;
-  streams.push_back({std::move(master_fd), &output_, &arrivals_});
-  streams.push_back({std::move(error_read), &errors_});
+  if (output_read) {
+    make_non_blocking(output_read.get());
+    streams.push_back({std::move(master_fd), &terminal_output_});
+    streams.push_back({std::move(error_read), &errors_});
+    streams.push_back({std::move(output_read), &output_, &arrivals_});
+  } else {
+    streams.push_back({std::move(master_fd), &output_, &arrivals_});
+    streams.push_back({std::move(error_read), &errors_});
+  }
   child_ = std::make_unique<Process>(pid, std::move(streams), std::move(own_side));
 }
 
@@ -650,9 +671,10 @@ ExitStatus PtySession::wait_exit(milliseconds timeout) {
 
 PipedRun run_piped(const Launch& launch, milliseconds timeout) {
   if (launch.file_size_limit || launch.user || !launch.ignored_signals.empty() ||
-      launch.without_stdin) {
+      launch.without_stdin || launch.output_to_pipe) {
     throw std::invalid_argument(
-        "run_piped cannot limit files, change user, ignore signals or close stdin");
+        "run_piped cannot limit files, change user, ignore signals, close stdin or give the "
+        "terminal the input");
   }
   const Clock::time_point deadline = Clock::now() + timeout;
   const DataDir data;

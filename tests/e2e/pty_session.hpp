@@ -72,6 +72,9 @@ struct Launch {
   std::vector<int> ignored_signals;
   /// Started with its standard input closed, as `game <&-` in a shell.
   bool without_stdin = false;
+  /// Stdout goes into a pipe, which output() reads, as in `game | tee log`; the terminal keeps
+  /// stdin and stays the controlling terminal.
+  bool output_to_pipe = false;
 };
 
 struct ExitStatus {
@@ -140,6 +143,8 @@ class PtySession {
   std::optional<std::chrono::microseconds> cpu_time() const;
 
   const std::string& output() const { return output_; }
+  /// What reached the terminal itself when the output goes into a pipe (Launch::output_to_pipe).
+  const std::string& terminal_output() const { return terminal_output_; }
   /// Every read of stdout in order, timed as it arrived.
   const std::vector<Arrival>& arrivals() const { return arrivals_; }
   const std::string& errors() const { return errors_; }
@@ -149,6 +154,7 @@ class PtySession {
   DataDir data_;
   std::vector<Arrival> arrivals_;
   std::string output_;
+  std::string terminal_output_;
   std::string errors_;
   std::unique_ptr<Process> child_;
 };

@@ -223,4 +223,89 @@ TEST(ScreenReader, AVariableThatSaysNoLeavesTheGameAsItIs) {
   }
 }
 
+struct Terminal {
+  const char* name;
+  unsigned short columns;
+  bool output_to_pipe;
+};
+
+void PrintTo(const Terminal& terminal, std::ostream* out) {
+  *out << terminal.name;
+}
+
+class AnyTerminal : public ::testing::TestWithParam<Terminal> {};
+
+TEST_P(AnyTerminal, TheModeAsksForNoSizeAndARoundIsWonByEar) {
+  Launch launch = spoken_game({"--screen-reader", "-H"});
+  launch.rows = GetParam().columns == 0 ? 0 : launch.rows;
+  launch.columns = GetParam().columns;
+  launch.output_to_pipe = GetParam().output_to_pipe;
+  PtySession game(launch);
+  // A pipe gets "\n" where a terminal passes on "\r\n".
+  const auto shown = [&] {
+    return launch.output_to_pipe ? on_terminal(game.output()) : game.output();
+  };
+  const auto wait_said = [&](std::string_view line, std::chrono::milliseconds timeout) {
+    return game.wait_until([&] { return shown().find(line) != std::string::npos; }, timeout);
+  };
+  ASSERT_TRUE(wait_said(SAID_RULES_QUESTION, START)) << game.errors() << tail(shown());
+  ASSERT_TRUE(game.send("\n"));
+  ASSERT_TRUE(wait_said(SAID_QUESTION, ROUND)) << tail(shown());
+  const std::optional<Heard> star = follow_by_ear(lines_of(shown()));
+  ASSERT_TRUE(star) << tail(shown());
+  ASSERT_TRUE(game.send(std::to_string(star->cup) + "\n"));
+  ASSERT_TRUE(wait_said(SAID_CONTINUE, START)) << tail(shown());
+  EXPECT_TRUE(said(lines_of(shown()), "Вы выиграли! Счёт: выиграно 1, проиграно 0"))
+      << tail(shown());
+  ASSERT_TRUE(game.send("н\n"));
+  EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0));
+  EXPECT_TRUE(shown().ends_with("Ну, тогда до встречи)\r\n")) << tail(shown());
+  EXPECT_EQ(not_plain_lines(shown()), std::nullopt) << tail(shown());
+  EXPECT_EQ(game.errors(), "");
+  EXPECT_EQ(game.terminal_output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenReader, AnyTerminal,
+                         ::testing::Values(Terminal{"Narrow", 20, false},
+                                           Terminal{"OfNoKnownSize", 0, false},
+                                           Terminal{"OutputInAPipe", 80, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenReader, WithNoTerminalAtAllTheRulesAreSaidUntilTheInputEnds) {
+  const PipedRun run = run_piped(spoken_game({"--screen-reader"}), EXIT);
+  EXPECT_TRUE(run.status.exited_with(0)) << run.status.describe();
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(not_plain_lines(on_terminal(run.output)), std::nullopt) << run.output;
+  EXPECT_TRUE(run.output.starts_with("ЗВЕЗДОЛОВ\nДобро пожаловать в \"ЗВЕЗДОЛОВ\")\n"))
+      << run.output;
+  EXPECT_TRUE(run.output.ends_with("Начнём играть?) (Д/н)\nДо встречи)\n")) << run.output;
+}
+
+TEST(ScreenReader, OutsideTheModeANarrowTerminalOrAPipeStopsTheGame) {
+  struct Case {
+    const char* name;
+    unsigned short columns;
+    bool output_to_pipe;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string_view errors;
+  };
+  const std::string_view too_narrow =
+      "Ширина консоли уж слишком мала, сделайте её пошире (или поставьте флаг -S или "
+      "--no-check-size для снятия проверки на размер консоли)\n";
+  const Case cases[] = {
+      {"narrow", 38, false, {}, too_narrow},
+      {"narrow, ACCESSIBLE=0", 38, false, {{"ACCESSIBLE", "0"}}, too_narrow},
+      {"output in a pipe", 80, true, {}, CANNOT_RUN},
+  };
+  for (const Case& c : cases) {
+    Launch launch = spoken_game({}, c.environment);
+    launch.columns = c.columns;
+    launch.output_to_pipe = c.output_to_pipe;
+    PtySession game(launch);
+    EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0)) << c.name;
+    EXPECT_EQ(game.errors(), c.errors) << c.name;
+    EXPECT_EQ(game.output(), "") << c.name;
+  }
+}
+
 }  // namespace

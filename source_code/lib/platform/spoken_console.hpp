@@ -8,9 +8,12 @@ namespace lib {
 /// shows, only what it announces reaches the terminal, each announcement as one plain line. A
 /// screen reader reads a terminal as it changes; the game's screens redraw lines, type texts
 /// out letter by letter and clear the screen, which reach it as fragments, emoji and silence.
-/// Reading, waiting, sizes, chance and errors go to the wrapped console as they are.
+/// Reading, waiting, chance and errors go to the wrapped console as they are.
 class SpokenConsole : public Console {
  public:
+  /// The size the unseen screens are laid out for: a usual terminal's, wide enough for all.
+  static constexpr SIZE_TYPE LAYOUT_SIZE = {24, 80};
+
   explicit SpokenConsole(Console& terminal) : terminal_(terminal) {}
 
   /// The screen's bytes are not for this player.
@@ -18,7 +21,9 @@ class SpokenConsole : public Console {
   void write_error(std::string_view text) override { terminal_.write_error(text); }
   std::optional<std::string> read_line() override { return terminal_.read_line(); }
   void pause(double seconds) override { terminal_.pause(seconds); }
-  SIZE_TYPE size() override { return terminal_.size(); }
+  /// Nothing is drawn, so the terminal is not asked: the game runs at any width, and with its
+  /// output in a pipe or a file, where there is no size to ask for.
+  SIZE_TYPE size() override { return LAYOUT_SIZE; }
   /// Lines already said stay where the screen reader can go back to them; nothing is run.
   void clear_screen() override {}
   int random_int(int low, int high) override { return terminal_.random_int(low, high); }

@@ -39,18 +39,16 @@ TEST(SpokenConsoleTest, OnlyTheAnnouncementsReachTheTerminalAsWholePlainLines) {
   }
 }
 
-TEST(SpokenConsoleTest, ReadingWaitingSizesChanceErrorsAndAnnouncementsGoThrough) {
+TEST(SpokenConsoleTest, ReadingWaitingChanceErrorsAndAnnouncementsGoThrough) {
   FakeConsole terminal;
   terminal.input = {"2"};
   terminal.randoms = {3};
-  terminal.terminal = {30, 100};
   terminal.screen_ready = false;
   SpokenConsole spoken(terminal);
   EXPECT_EQ(spoken.read_line(), "2");
   EXPECT_EQ(spoken.read_line(), std::nullopt);
   spoken.pause(0.4);
   EXPECT_EQ(terminal.pauses, std::vector<double>{0.4});
-  EXPECT_EQ(spoken.size(), (SIZE_TYPE{30, 100}));
   EXPECT_EQ(spoken.random_int(1, 3), 3);
   spoken.write_error("ошибка\n");
   EXPECT_EQ(terminal.err, "ошибка\n");
