@@ -10,6 +10,8 @@
 #              Start-menu entry starts it: the player's settings still in the roaming folder
 #   running    while the game runs, a newer installer and the uninstaller refused: the
 #              installation whole
+#   uninstaller_fails  an older uninstaller that fails stops the newer installer: the
+#              installation whole
 #   upgrade    a newer build of the installer (CPack's configuration CPACK_CONFIG, another
 #              version) installed over it: one entry, with the newer version
 #   uninstall  the silent uninstall: the files, the entry and the registration gone, the
@@ -399,6 +401,39 @@ elseif(STEP STREQUAL "running")
   file(READ ${settings} after)
   if(NOT before STREQUAL after)
     fail("the refused runs changed the player's settings")
+  endif()
+
+elseif(STEP STREQUAL "uninstaller_fails")
+  # The older version's uninstaller replaced by one that removes nothing and ends with 1, made
+  # with the makensis that made the installer.
+  find_program(makensis makensis REQUIRED)
+  file(WRITE ${DIR}/failing/failing.nsi "Target amd64-unicode
+OutFile uninstall.exe
+SilentInstall silent
+RequestExecutionLevel user
+Section
+  SetErrorLevel 1
+SectionEnd
+")
+  execute_process(COMMAND ${makensis} -V1 failing.nsi WORKING_DIRECTORY ${DIR}/failing
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME ${installed}/uninstall.exe ${DIR}/failing/kept.exe)
+  file(COPY_FILE ${DIR}/failing/uninstall.exe ${installed}/uninstall.exe)
+  newer_installer(made)
+  player_settings(settings)
+  file(READ ${settings} before)
+  execute_process(COMMAND ${WINE} "Z:${made}" /S RESULT_VARIABLE status
+    OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  execute_process(COMMAND ${server} -w)
+  file(RENAME ${DIR}/failing/kept.exe ${installed}/uninstall.exe)
+  if(NOT status EQUAL 5)
+    fail("the newer installer ended with ${status}, not 5, after the older uninstaller failed:\n"
+      "${output}")
+  endif()
+  check_installed("${program_files}" ${VERSION})
+  file(READ ${settings} after)
+  if(NOT before STREQUAL after)
+    fail("the stopped upgrade changed the player's settings")
   endif()
 
 elseif(STEP STREQUAL "upgrade")
