@@ -55,14 +55,11 @@ function(fail)
 endfunction()
 
 # Runs a Windows program to its end, and every program it started: an uninstaller goes on in a
-# copy of itself after the one started has ended. While the game runs (game_pid), only the
-# program itself is waited for.
+# copy of itself after the one started has ended.
 function(run_windows)
   execute_process(COMMAND ${WINE} ${ARGN} RESULT_VARIABLE status
     OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT game_pid)
-    execute_process(COMMAND ${server} -w)
-  endif()
+  execute_process(COMMAND ${server} -w)
   if(NOT status EQUAL 0)
     fail("${ARGN} ended with ${status}:\n${output}")
   endif()
@@ -73,9 +70,7 @@ endfunction()
 function(expect_refusal code what)
   execute_process(COMMAND ${WINE} ${ARGN} RESULT_VARIABLE status
     OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT game_pid)
-    execute_process(COMMAND ${server} -w)
-  endif()
+  execute_process(COMMAND ${server} -w)
   if(NOT status EQUAL code)
     fail("${what}: ended with ${status}, not ${code}:\n${output}")
   endif()
@@ -349,6 +344,12 @@ elseif(STEP STREQUAL "no_appdata")
   file(RENAME ${player}.kept ${player})
 
 elseif(STEP STREQUAL "running")
+  # All that can fail made ready first: nothing between the game's start and its stop ends the
+  # step.
+  newer_installer(made)
+  player_settings(settings)
+  file(READ ${settings} before)
+  uninstaller_in_place(uninstaller "${program_files}")
   # The installed game on a console of its own (Wine's, on a pseudo-terminal that script
   # opens), waiting at its rules for a key that never comes, until the step stops it.
   set(log ${DIR}/running-game.log)
@@ -367,10 +368,6 @@ elseif(STEP STREQUAL "running")
     endif()
     execute_process(COMMAND sleep 1)
   endforeach()
-  newer_installer(made)
-  player_settings(settings)
-  file(READ ${settings} before)
-  uninstaller_in_place(uninstaller "${program_files}")
   set(refused TRUE)
   if(NOT shown MATCHES "ЗВЕЗДОЛОВ")
     set(refused "the game did not start:\n${shown}")
@@ -393,7 +390,6 @@ elseif(STEP STREQUAL "running")
   execute_process(COMMAND kill -KILL -- -${game_pid})
   execute_process(COMMAND ${server} -k)
   execute_process(COMMAND ${server} -w)
-  unset(game_pid)
   if(NOT refused STREQUAL "TRUE")
     fail("${refused}")
   endif()
