@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <fstream>
+#include <optional>
 
 #include "environment.hpp"
 #include "files.hpp"
@@ -97,8 +99,52 @@ TEST(WindowsEnvironment, TheDataFolderNamedByTheEnvironmentKeepsItsCyrillicLette
   EXPECT_EQ(path_text(data_directory()), path_text(folder));
 }
 
+/// Moves the profile's roaming folder for the life of the object, then puts it back: a setting
+/// of the user's, which every program of theirs sees meanwhile (the tests run in a Wine prefix
+/// of their own). Set in the registry, where SHSetKnownFolderPath would set it: Wine does not
+/// have that call.
+class ScopedRoamingFolder {
+ public:
+  explicit ScopedRoamingFolder(const std::filesystem::path& folder) {
+    DWORD size = 0;
+    constexpr DWORD raw = RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+    if (RegGetValueW(HKEY_CURRENT_USER, SHELL_FOLDERS, L"AppData", raw, nullptr, nullptr, &size) ==
+        ERROR_SUCCESS) {
+      std::wstring old(size / sizeof(wchar_t), L'\0');
+      if (RegGetValueW(HKEY_CURRENT_USER, SHELL_FOLDERS, L"AppData", raw, nullptr, old.data(),
+                       &size) == ERROR_SUCCESS) {
+        old.resize(std::wcslen(old.c_str()));
+        old_ = old;
+      }
+    }
+    set(folder.native());
+  }
+  ~ScopedRoamingFolder() {
+    if (old_) {
+      set(*old_);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, SHELL_FOLDERS, L"AppData");
+    }
+  }
+  ScopedRoamingFolder(const ScopedRoamingFolder&) = delete;
+  ScopedRoamingFolder& operator=(const ScopedRoamingFolder&) = delete;
+
+ private:
+  static constexpr const wchar_t* SHELL_FOLDERS =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+  static void set(const std::wstring& value) {
+    const LSTATUS status =
+        RegSetKeyValueW(HKEY_CURRENT_USER, SHELL_FOLDERS, L"AppData", REG_EXPAND_SZ, value.c_str(),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    EXPECT_EQ(status, ERROR_SUCCESS) << "RegSetKeyValueW";
+  }
+
+  std::optional<std::wstring> old_;
+};
+
 /// The test program's own folder made into an installed game's: the shipped settings beside it
-/// and, when the installer put it there, its mark; the player's folder under a fresh APPDATA.
+/// and, when the installer put it there, its mark; the player's folder in a fresh roaming folder.
 class InstalledGameTest : public GameFixture {
  protected:
   void SetUp() override {
@@ -121,7 +167,7 @@ class InstalledGameTest : public GameFixture {
   const std::filesystem::path exe_ = platform::executable_dir().value();
   const std::filesystem::path appdata_ = scratch_dir() / std::u8string(u8"Игрок");
   const ScopedVariable no_data_dir_{"ZVEZDOLOV_DATA_DIR", ""};
-  const ScopedVariable appdata_variable_{"APPDATA", path_text(appdata_).c_str()};
+  const ScopedRoamingFolder roaming_{appdata_};
   bool installed_ = false;
 };
 

@@ -19,7 +19,7 @@ std::optional<std::filesystem::path> executable_dir();
 std::optional<std::string> environment(const char* name);
 
 /// The player's own folder for the game's settings, for a game installed where players cannot
-/// write; nothing when the environment names no absolute place for it.
+/// write; nothing when the system names no place for it.
 std::optional<std::filesystem::path> user_config_dir();
 
 /// Whether the system's console shows emoji; where it cannot, the game starts with the simple

@@ -1,6 +1,8 @@
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <knownfolders.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -123,11 +125,17 @@ std::optional<std::string> environment(const char* name) {
 }
 
 std::optional<std::filesystem::path> user_config_dir() {
-  const wchar_t* appdata = _wgetenv(L"APPDATA");
-  if (appdata == nullptr || *appdata == L'\0' || !std::filesystem::path(appdata).is_absolute()) {
-    return std::nullopt;
+  // The folder as the player's profile names it: %APPDATA% is only a copy, which whoever starts
+  // the game may have changed or left out. Made if it is missing, as Windows makes it.
+  PWSTR roaming = nullptr;
+  const HRESULT result =
+      SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &roaming);
+  std::optional<std::filesystem::path> dir;
+  if (SUCCEEDED(result)) {
+    dir = std::filesystem::path(roaming) / "zvezdolov";
   }
-  return std::filesystem::path(appdata) / "zvezdolov";
+  CoTaskMemFree(roaming);
+  return dir;
 }
 
 /// The classic console draws each emoji as one or two boxes.

@@ -106,6 +106,20 @@ TEST(WindowsEnvironment, ValuesAreUtf8AndUnsetOnesAreMissing) {
   EXPECT_EQ(platform::environment("ZVEZDOLOV_TEST_VALUE"), std::nullopt);
 }
 
+TEST(WindowsPlayerFolder, IsTheProfilesRoamingFolderWhateverAppDataSays) {
+  // Wine sets APPDATA for the test from the profile, as Windows does at logon.
+  const std::optional<std::string> profile = get_environment("APPDATA");
+  ASSERT_TRUE(profile);
+  const std::string expected = *profile + "\\zvezdolov";
+  // An empty value removes the variable.
+  for (const char* value : {"", "Roaming", "C:\\elsewhere"}) {
+    const ScopedVariable appdata("APPDATA", value);
+    const std::optional<std::filesystem::path> dir = platform::user_config_dir();
+    ASSERT_TRUE(dir) << "APPDATA=" << value;
+    EXPECT_EQ(win32::to_utf8(dir->native()), expected) << "APPDATA=" << value;
+  }
+}
+
 TEST(WindowsExecutable, ItsFolderIsFound) {
   const std::optional<std::filesystem::path> dir = platform::executable_dir();
   ASSERT_TRUE(dir);
