@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,8 +26,12 @@ std::vector<std::filesystem::path> folder_entries(const std::filesystem::path& f
 /// Removes a file where it can: a file that stays is left for the next try.
 void remove_file(const std::filesystem::path& file);
 
-/// Copies the file `from` to `to`, making `to`'s folders first where they are missing.
+/// Copies the file `from` to `to` as platform.hpp's create_file writes, making `to`'s folders
+/// first where they are missing. A file already at `to` is kept, and that is no error.
 std::error_code copy_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// How long ago the file was last written; nothing when that cannot be told.
+std::optional<std::chrono::seconds> time_since_written(const std::filesystem::path& file);
 
 /// `path` taken from the folder the game was started in, unless it is absolute already.
 std::filesystem::path absolute(const std::filesystem::path& path);
