@@ -7,9 +7,10 @@
 #include <system_error>
 #include <vector>
 
-/// What the game does with files besides saving its settings (platform.hpp's replace_file): on
-/// a system, on its file system; on a web page, on the files the page hands the game before it
-/// starts, which is all a page has (the game is then built without Emscripten's file system).
+/// What the game does with files besides writing its settings (platform.hpp's replace_file and
+/// create_file): on a system, on its file system; on a web page, on the files the page hands the
+/// game before it starts, which is all a page has (the game is then built without Emscripten's
+/// file system).
 namespace lib::platform {
 
 enum class FileKind { none, file, folder, other };

@@ -111,6 +111,7 @@ bool rename_unless_taken(const char* from, const char* to) {
   if (std::find(std::begin(NO_LINKS), std::end(NO_LINKS), errno) == std::end(NO_LINKS)) {
     return false;
   }
+  // A file system without links (FAT, some network shares): a look, then the rename.
   struct stat taken {};
   if (::lstat(to, &taken) == 0) {
     errno = EEXIST;
