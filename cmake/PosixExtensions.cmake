@@ -9,7 +9,8 @@ function(zvezdolov_posix_extensions target)
     ZVEZDOLOV_HAVE_PR_SET_TIMERSLACK PR_SET_TIMERSLACK "sys/prctl.h"
     ZVEZDOLOV_HAVE_NSGETEXECUTABLEPATH _NSGetExecutablePath "mach-o/dyld.h"
     ZVEZDOLOV_HAVE_KERN_PROC_PATHNAME KERN_PROC_PATHNAME "sys/types.h+sys/sysctl.h"
-    ZVEZDOLOV_HAVE_F_FULLFSYNC F_FULLFSYNC "fcntl.h")
+    ZVEZDOLOV_HAVE_F_FULLFSYNC F_FULLFSYNC "fcntl.h"
+    ZVEZDOLOV_HAVE_RENAMEAT2 renameat2 "stdio.h+fcntl.h")
   while(checks)
     list(POP_FRONT checks variable symbol headers)
     string(REPLACE "+" ";" headers "${headers}")

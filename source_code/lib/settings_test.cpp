@@ -158,12 +158,10 @@ TEST_F(SettingsTest, StartUpRefusesFilesItCannotUse) {
   }
 }
 
-TEST_F(SettingsTest, StartUpReadsABomAndRemovesLeftoverTemporaries) {
+TEST_F(SettingsTest, StartUpReadsABom) {
   std::ofstream(file_, std::ios::binary) << "\xef\xbb\xbf" << shipped_settings({{"color", false}});
-  std::ofstream(dir_ / "settings.json.tmp-abc123") << "{\"half";
   start_up(file_);
   EXPECT_TRUE(color_class::Color::DE_COLOR);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "settings.json.tmp-abc123"));
 }
 
 }  // namespace

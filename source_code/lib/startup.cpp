@@ -6,25 +6,27 @@
 #include "lib/platform/platform.hpp"
 #include "lib/settings.hpp"
 
+#include <chrono>
 #include <optional>
 
 namespace lib {
 namespace {
 
-/// Creates the player's folder with a copy of the installed settings.
-void seed(const std::filesystem::path& user, const std::filesystem::path& installed) {
-  if (const std::error_code error = platform::copy_file(installed, user / "settings.json")) {
-    throw SettingsError::cannot_load(user / "settings.json",
-                                     "не удалось создать его (" + error.message() + ")");
-  }
-}
+/// A save takes a moment; its temporary file is written all through it. One left alone longer
+/// than this belongs to no save on its way.
+constexpr std::chrono::minutes ABANDONED_AFTER{10};
 
-/// A save killed part-way leaves its temporary file behind; it is of no use to anyone.
-void remove_stale_temporaries(const std::filesystem::path& settings) {
+/// A save killed part-way leaves its temporary file behind; it is of no use to anyone. A younger
+/// one may be another game's save, about to take the settings' name.
+void remove_abandoned_temporaries(const std::filesystem::path& settings) {
   const std::string prefix =
       path_text(settings.filename()) + std::string(platform::TEMPORARY_SUFFIX);
   for (const std::filesystem::path& entry : platform::folder_entries(settings.parent_path())) {
-    if (path_text(entry.filename()).starts_with(prefix)) {
+    if (!path_text(entry.filename()).starts_with(prefix)) {
+      continue;
+    }
+    const std::optional<std::chrono::seconds> age = platform::time_since_written(entry);
+    if (age && *age > ABANDONED_AFTER) {
       platform::remove_file(entry);
     }
   }
@@ -49,6 +51,13 @@ std::optional<std::filesystem::path> installed_file(std::string_view name) {
 
 }  // namespace
 
+void seed_settings(const std::filesystem::path& user, const std::filesystem::path& installed) {
+  if (const std::error_code error = platform::copy_file(installed, user / "settings.json")) {
+    throw SettingsError::cannot_load(user / "settings.json",
+                                     "не удалось создать его (" + error.message() + ")");
+  }
+}
+
 bool holds_portable_settings(const std::filesystem::path& folder) {
   return present(folder / "settings.json") && !present(folder / INSTALLED_MARK);
 }
@@ -68,7 +77,7 @@ std::filesystem::path data_directory(bool create) {
     }
     if (const std::optional<std::filesystem::path> installed = installed_file("settings.json")) {
       if (create) {
-        seed(*user, *installed);
+        seed_settings(*user, *installed);
       }
       return *user;
     }
@@ -91,7 +100,7 @@ std::filesystem::path resource_path(const std::filesystem::path& relative_path) 
 }
 
 void start_up(const std::filesystem::path& path) {
-  remove_stale_temporaries(path);
+  remove_abandoned_temporaries(path);
   Settings::load(path);
   std::tie(CUP_SYMBOL, STAR_SYMBOL) = Settings::require_symbols();
   color_class::Color::DE_COLOR = !Settings::get_color();

@@ -17,6 +17,12 @@ inline constexpr std::string_view INSTALLED_MARK = "installed.txt";
 /// Whether `folder` keeps a portable copy's settings: it holds settings.json and no INSTALLED_MARK.
 bool holds_portable_settings(const std::filesystem::path& folder);
 
+/// Gives the player's folder `user` a copy of the installed settings file, making the folder
+/// where it is missing. The copy is written as a save is, so that a start cut short leaves no
+/// settings.json rather than part of one; a settings.json already there, another start's copy or
+/// the player's own, is kept, and the copy counts as done. Throws SettingsError when it fails.
+void seed_settings(const std::filesystem::path& user, const std::filesystem::path& installed);
+
 /// Where the settings live: $ZVEZDOLOV_DATA_DIR; else the executable's folder when it holds a
 /// portable copy's settings; else the player's own folder, seeded from the installed copy on first
 /// use; else the current folder. Throws SettingsError when the seeding fails. Without `create` the

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
+#include "files.hpp"
+#include "first_start.hpp"
+#include "lib/settings.hpp"
 #include "scratch_dir.hpp"
 
 namespace lib {
@@ -70,6 +78,55 @@ TEST_F(DataDirectoryTest, AUserFolderWithoutSettingsAndNothingInstalledIsNotUsed
   EXPECT_EQ(data_directory(), root_);
   EXPECT_FALSE(std::filesystem::exists(root_ / "xdg"));
 }
+
+struct CutShort {
+  const char* name;
+  /// What becomes of the game at a write past the limit: SIG_IGN leaves it a failed write, as
+  /// on a full disk; SIG_DFL kills it there.
+  void (*at_limit)(int);
+};
+
+void PrintTo(const CutShort& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FirstStartCutShort : public FirstStartTest, public ::testing::WithParamInterface<CutShort> {};
+
+TEST_P(FirstStartCutShort, LeavesNoSettingsAndTheNextStartCopiesThemWhole) {
+  constexpr rlim_t LIMIT = 16;
+  ASSERT_GT(shipped_.size(), LIMIT);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit small{LIMIT, LIMIT};
+    ::signal(SIGXFSZ, GetParam().at_limit);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    try {
+      seed_settings(player_, installed_);
+    } catch (const SettingsError&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (GetParam().at_limit == SIG_DFL) {
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  } else {
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  }
+  EXPECT_FALSE(std::filesystem::exists(player_ / "settings.json"))
+      << "cut short after " << read_file(player_ / "settings.json").size() << " bytes";
+
+  seed_settings(player_, installed_);
+  EXPECT_NO_THROW(start_up(player_ / "settings.json"));
+  EXPECT_EQ(read_file(player_ / "settings.json"), shipped_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, FirstStartCutShort,
+                         ::testing::Values(CutShort{"DiskFull", SIG_IGN},
+                                           CutShort{"Killed", SIG_DFL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lib

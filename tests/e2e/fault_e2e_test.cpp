@@ -92,7 +92,7 @@ bool killed_by(const ExitStatus& status, int signal) {
   return !status.killed_after_timeout && WIFSIGNALED(status.raw) && WTERMSIG(status.raw) == signal;
 }
 
-TEST(KilledWhileSaving, TheFileIsWholeOldOrNewAndTheNextStartClearsTheRest) {
+TEST(KilledWhileSaving, TheFileIsWholeOldOrNewAndALaterStartClearsTheRest) {
   constexpr unsigned SEED = 20240611;
   constexpr int TRIALS = 300;
   SCOPED_TRACE("seed " + std::to_string(SEED));
@@ -149,8 +149,15 @@ TEST(KilledWhileSaving, TheFileIsWholeOldOrNewAndTheNextStartClearsTheRest) {
       ++lost;
       ADD_FAILURE() << "the settings file is neither the old nor the new one:\n" << after_kill;
     }
-    if (!temporaries(folder.path()).empty()) {
+    const std::vector<std::string> left = temporaries(folder.path());
+    if (!left.empty()) {
       ++mid_save;
+    }
+    // Started again later: a temporary left this long belongs to no save on its way.
+    for (const std::string& name : left) {
+      std::filesystem::last_write_time(
+          folder.path() / name,
+          std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     }
 
     // Without a terminal the game stops right after start-up, which is all that is needed.

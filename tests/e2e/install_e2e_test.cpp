@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <string>
+#include <vector>
 
 #include "game_under_test.hpp"
 #include "pty_session.hpp"
@@ -54,6 +57,17 @@ class Installed : public ::testing::Test {
     ASSERT_TRUE(game.send(std::string(CTRL_C)));
     EXPECT_TRUE(game.wait_exit(EXIT).exited_with(0));
     EXPECT_EQ(game.errors(), "");
+  }
+
+  /// The names in the player's settings folder; nothing when there is no such folder.
+  std::vector<std::string> player_files() const {
+    std::vector<std::string> names;
+    std::error_code missing;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(user_settings_.parent_path(), missing)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
   }
 
   DataDir prefix_;
@@ -111,6 +125,56 @@ TEST_F(Installed, AFolderThatCannotBeMadeIsReportedAtStart) {
                                         user_settings_.string() + "\""))
       << game.errors();
   EXPECT_EQ(game.output(), "");
+}
+
+TEST_F(Installed, AFirstStartOnAFullDiskLeavesNoSettingsAndTheNextOnePlays) {
+  if (portable_) {
+    GTEST_SKIP() << "a portable copy never copies its settings";
+  }
+  Launch full = installed_game();
+  // Room for part of the file, as on a disk that fills during the copy.
+  full.file_size_limit = 16;
+  {
+    PtySession game(full);
+    const ExitStatus status = game.wait_exit(EXIT);
+    EXPECT_TRUE(status.exited_with(1)) << status.describe();
+    EXPECT_TRUE(game.errors().starts_with("Не удалось загрузить настройки из файла \"" +
+                                          user_settings_.string() + "\": не удалось создать его ("))
+        << game.errors();
+  }
+  EXPECT_EQ(player_files(), std::vector<std::string>{});
+
+  PtySession again(installed_game());
+  ASSERT_TRUE(again.wait_for(RULES_QUESTION, START)) << again.output() << again.errors();
+  EXPECT_EQ(read_file(user_settings_), read_file(installed_settings_));
+  ASSERT_TRUE(again.send(std::string(CTRL_C)));
+  EXPECT_TRUE(again.wait_exit(EXIT).exited_with(0));
+}
+
+TEST_F(Installed, FirstStartsAtOnceAllStartOnOneWholeCopy) {
+  if (portable_) {
+    GTEST_SKIP() << "a portable copy never copies its settings";
+  }
+  constexpr int ROUNDS = 10;
+  constexpr int STARTS = 4;
+  const std::string shipped = read_file(installed_settings_);
+  for (int round = 0; round < ROUNDS && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove_all(user_settings_.parent_path());
+    // Without a terminal each game stops right after start-up, the copy included.
+    std::vector<std::future<PipedRun>> starts;
+    for (int start = 0; start < STARTS; ++start) {
+      starts.push_back(
+          std::async(std::launch::async, [this] { return run_piped(installed_game(), EXIT); }));
+    }
+    for (std::future<PipedRun>& start : starts) {
+      const PipedRun run = start.get();
+      EXPECT_TRUE(run.status.exited_with(0)) << run.status.describe();
+      EXPECT_EQ(run.errors, CANNOT_RUN);
+    }
+    EXPECT_EQ(read_file(user_settings_), shipped);
+    EXPECT_EQ(player_files(), std::vector<std::string>{"settings.json"});
+  }
 }
 
 TEST_F(Installed, APortableCopyKeepsItsSettingsBesideItself) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "lib/platform/files.hpp"
+#include "lib/platform/platform.hpp"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +52,31 @@ void remove_file(const fs::path& file) {
 std::error_code copy_file(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::create_directories(to.parent_path(), error);
-  if (!error) {
-    fs::copy_file(from, to, error);
+  if (error) {
+    return error;
   }
-  return error;
+  const std::optional<std::string> contents = read_file(from);
+  if (!contents) {
+    return std::make_error_code(kind_of(from) == FileKind::none
+                                    ? std::errc::no_such_file_or_directory
+                                    : std::errc::io_error);
+  }
+  try {
+    create_file(to, *contents);
+  } catch (const std::system_error& failure) {
+    return failure.code();
+  }
+  return {};
+}
+
+std::optional<std::chrono::seconds> time_since_written(const fs::path& file) {
+  std::error_code error;
+  const fs::file_time_type written = fs::last_write_time(file, error);
+  if (error) {
+    return std::nullopt;
+  }
+  return std::chrono::duration_cast<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                          written);
 }
 
 fs::path absolute(const fs::path& path) {

@@ -34,7 +34,14 @@ std::string_view line_end();
 /// the temporary file when any step fails.
 void replace_file(const std::filesystem::path& target, std::string_view contents);
 
-/// Temporary files of `replace_file` start with the target's name followed by this.
+/// Writes `contents` as the new file `target` through a temporary file beside it, as
+/// replace_file does, so that `target` is whole or missing whenever the game stops. A file at
+/// `target` stays as it is, even one made while this runs: then false. Throws std::system_error
+/// and removes the temporary file when any step fails.
+bool create_file(const std::filesystem::path& target, std::string_view contents);
+
+/// Temporary files of `replace_file` and `create_file` start with the target's name followed by
+/// this.
 inline constexpr std::string_view TEMPORARY_SUFFIX = ".tmp-";
 
 }  // namespace lib::platform

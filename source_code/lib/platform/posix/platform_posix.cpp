@@ -19,6 +19,9 @@ namespace {
 using posix::fail;
 using posix::write_all;
 
+/// The mode of a settings file that had none before: its player's to change, everyone's to read.
+constexpr mode_t NEW_FILE_MODE = 0644;
+
 /// Closes and removes the temporary file unless the rename has taken it over.
 class TemporaryFile {
  public:
@@ -40,8 +43,13 @@ class TemporaryFile {
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  int fd() const { return fd_; }
-  void close() {
+  /// Writes `contents` through to the disk with the file's mode, and closes the file.
+  void write(std::string_view contents, mode_t mode) {
+    ::fchmod(fd_, mode);
+    write_all(fd_, contents);
+    if (!flush_to_disk(fd_)) {
+      fail("fsync");
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
@@ -53,6 +61,17 @@ class TemporaryFile {
       fail("rename");
     }
     renamed_ = true;
+  }
+  /// False, the file left to the destructor, when `target` is there already.
+  bool rename_unless_taken(const std::filesystem::path& target) {
+    if (!platform::rename_unless_taken(name_.c_str(), target.c_str())) {
+      if (errno == EEXIST) {
+        return false;
+      }
+      fail("rename");
+    }
+    renamed_ = true;
+    return true;
   }
 
  private:
@@ -153,15 +172,20 @@ void replace_file(const std::filesystem::path& target, std::string_view contents
   }
   TemporaryFile temporary(destination);
   struct stat old {};
-  const mode_t mode = ::stat(destination.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  ::fchmod(temporary.fd(), mode);
-  write_all(temporary.fd(), contents);
-  if (!flush_to_disk(temporary.fd())) {
-    fail("fsync");
-  }
-  temporary.close();
+  temporary.write(contents,
+                  ::stat(destination.c_str(), &old) == 0 ? (old.st_mode & 07777) : NEW_FILE_MODE);
   temporary.rename_to(destination);
   sync_directory(destination.parent_path());
+}
+
+bool create_file(const std::filesystem::path& target, std::string_view contents) {
+  TemporaryFile temporary(target);
+  temporary.write(contents, NEW_FILE_MODE);
+  if (!temporary.rename_unless_taken(target)) {
+    return false;
+  }
+  sync_directory(target.parent_path());
+  return true;
 }
 
 }  // namespace lib::platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 #include "files.hpp"
 #include "lib/platform/platform.hpp"
@@ -66,6 +67,43 @@ TEST_F(ReplaceFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
 
 TEST_F(ReplaceFileTest, AMissingFolderFails) {
   EXPECT_THROW(replace_file(dir_ / "nowhere" / "settings.json", "x"), std::system_error);
+}
+
+using CreateFileTest = ReplaceFileTest;
+
+TEST_F(CreateFileTest, WritesANewFileThatEveryoneMayRead) {
+  EXPECT_TRUE(create_file(target_, "new"));
+  EXPECT_EQ(read_file(target_), "new");
+  EXPECT_EQ(files(), 1u);
+  struct stat info {};
+  ASSERT_EQ(::stat(target_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  EXPECT_THROW(create_file(dir_ / "nowhere" / "settings.json", "x"), std::system_error);
+}
+
+TEST_F(CreateFileTest, KeepsWhateverHasTheNameAlready) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::function<bool(const fs::path&)> kept;
+  };
+  const Case cases[] = {
+      {"a file", [](const fs::path& target) { std::ofstream(target) << "old"; },
+       [](const fs::path& target) { return read_file(target) == "old"; }},
+      {"a link to nowhere",
+       [](const fs::path& target) { fs::create_symlink("nowhere.json", target); },
+       [](const fs::path& target) { return fs::is_symlink(target); }},
+      {"a folder", [](const fs::path& target) { fs::create_directory(target); },
+       [](const fs::path& target) { return fs::is_directory(target); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(target_);
+    c.make(target_);
+    EXPECT_FALSE(create_file(target_, "new")) << c.name;
+    EXPECT_TRUE(c.kept(target_)) << c.name;
+    EXPECT_EQ(files(), 1u) << c.name << ": the temporary file stayed";
+  }
 }
 
 }  // namespace

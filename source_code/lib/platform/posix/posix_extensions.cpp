@@ -1,10 +1,14 @@
 #include "lib/platform/posix/posix_extensions.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -86,6 +90,34 @@ bool flush_to_disk(int fd) {
   }
 #endif
   return ::fsync(fd) == 0;
+}
+
+bool rename_unless_taken(const char* from, const char* to) {
+#if ZVEZDOLOV_HAVE_RENAMEAT2
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  // A kernel or file system that cannot says so; any other failure is the rename's own.
+  if (errno != EINVAL && errno != ENOSYS) {
+    return false;
+  }
+#endif
+  // A second name for a file is only made where no file has it.
+  if (::link(from, to) == 0) {
+    ::unlink(from);
+    return true;
+  }
+  constexpr int NO_LINKS[] = {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS};
+  if (std::find(std::begin(NO_LINKS), std::end(NO_LINKS), errno) == std::end(NO_LINKS)) {
+    return false;
+  }
+  // A file system without links (FAT, some network shares): a look, then the rename.
+  struct stat taken {};
+  if (::lstat(to, &taken) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from, to) == 0;
 }
 
 }  // namespace lib::platform

@@ -31,6 +31,12 @@ std::error_code copy_file(const fs::path&, const fs::path&) {
   return std::make_error_code(std::errc::function_not_supported);
 }
 
+/// A page's files are handed over or saved whole, so none is ever left over from a save; their
+/// times are not kept.
+std::optional<std::chrono::seconds> time_since_written(const fs::path&) {
+  return std::nullopt;
+}
+
 fs::path absolute(const fs::path& path) {
   return working_folder() / path;
 }

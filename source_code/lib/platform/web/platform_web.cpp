@@ -59,4 +59,14 @@ void replace_file(const std::filesystem::path& target, std::string_view contents
   page::memory_files().put(platform::absolute(target), contents);
 }
 
+bool create_file(const std::filesystem::path& target, std::string_view contents) {
+  // The game's memory has one writer, on one thread: nothing can appear between the look and
+  // the save.
+  if (platform::kind_of(target) != FileKind::none) {
+    return false;
+  }
+  replace_file(target, contents);
+  return true;
+}
+
 }  // namespace lib::platform

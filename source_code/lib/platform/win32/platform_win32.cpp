@@ -78,6 +78,19 @@ class TemporaryFile {
     }
     moved_ = true;
   }
+  /// False, the file left to the destructor, when `target` is there already: without
+  /// MOVEFILE_REPLACE_EXISTING the look and the move are one step.
+  bool move_unless_taken(const std::filesystem::path& target) {
+    if (!MoveFileExW(name_.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        return false;
+      }
+      fail("MoveFileExW");
+    }
+    moved_ = true;
+    return true;
+  }
 
  private:
   std::wstring name_;
@@ -152,6 +165,13 @@ void replace_file(const std::filesystem::path& target, std::string_view contents
   temporary.write(contents);
   temporary.close();
   temporary.move_to(target);
+}
+
+bool create_file(const std::filesystem::path& target, std::string_view contents) {
+  TemporaryFile temporary(target);
+  temporary.write(contents);
+  temporary.close();
+  return temporary.move_unless_taken(target);
 }
 
 }  // namespace lib::platform

@@ -89,6 +89,36 @@ TEST_F(ReplaceFileTest, AFailedReplaceKeepsWhatWasThereAndLeavesNoTemporary) {
   }
 }
 
+TEST_F(ReplaceFileTest, CreateFileWritesOnlyWhereNothingHasTheName) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    bool created;
+  };
+  const Case cases[] = {
+      {"nothing there", [](const std::filesystem::path&) {}, true},
+      {"a file",
+       [](const std::filesystem::path& target) {
+         std::ofstream(target, std::ios::binary) << "old";
+       },
+       false},
+      {"a folder",
+       [](const std::filesystem::path& target) { std::filesystem::create_directory(target); },
+       false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(target_);
+    c.make(target_);
+    EXPECT_EQ(platform::create_file(target_, "new\nline\r\n"), c.created) << c.name;
+    if (c.created) {
+      EXPECT_EQ(read_file(target_), "new\nline\r\n");
+    } else if (std::filesystem::is_regular_file(target_)) {
+      EXPECT_EQ(read_file(target_), "old");
+    }
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"settings.json"}) << c.name;
+  }
+}
+
 TEST_F(ReplaceFileTest, AMissingFolderIsTheSystemsError) {
   try {
     platform::replace_file(dir_ / "nowhere" / "settings.json", "x");
