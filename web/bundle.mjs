@@ -2,8 +2,9 @@
 // page.css, minified: one request each instead of sixteen, and less to parse. start.js, the
 // classic script that asks for the game first, imports nothing and is only minified. What the modules
 // import as ./xterm/NAME comes from xterm.js's npm packages, ./zvezdolov.js from the game's build.
-// Fails when the bundle takes in an npm package that web/package.json does not list among the
-// page's dependencies, whose licences the site's NOTICES.txt carries.
+// Fails when a module other than page.js imports hooks.js, and when the bundle takes in an npm
+// package that web/package.json does not list among the page's dependencies, whose licences the
+// site's NOTICES.txt carries.
 //   node bundle.mjs WEB_DIR NODE_MODULES GAME_JS SITE_DIR
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -49,6 +50,17 @@ const result = await esbuild.build({
   logLevel: 'warning',
   plugins: [siteAddresses],
 });
+
+// What the tests read and ask for (hooks.js) reaches the other modules through page.js alone, so
+// that the page's one seam for them stays in one place.
+const seam = join(web, 'hooks.js');
+for (const [input, { imports }] of Object.entries(result.metafile.inputs)) {
+  if (resolve(input) !== join(web, 'page.js') &&
+      imports.some(({ path }) => resolve(path) === seam)) {
+    throw new Error(`${relative(web, resolve(input))} imports hooks.js, which only page.js ` +
+      'imports and hands on');
+  }
+}
 
 const { dependencies } = JSON.parse(readFileSync(join(web, 'package.json'), 'utf8'));
 const bundled = new Set();

@@ -2,7 +2,7 @@
 // for the game's width on a narrow screen. Shaped as an xterm.js addon: terminal.loadAddon(new
 // FitToBox(box)) once the terminal is open.
 import { FitAddon } from './xterm/addon-fit.mjs';
-import { fixedSize } from './hooks.js';
+import { UndoList } from './undo_list.js';
 
 /** The narrowest screen the game plays on without its width message. */
 const MIN_COLUMNS = 39;
@@ -11,40 +11,46 @@ export const FONT_SIZE = 16;
 const MIN_FONT_SIZE = 7;
 
 export class FitToBox {
-  constructor(box) {
+  /** `fixedSize` ({ columns, rows }), when given, is the terminal's size whatever its box's. */
+  constructor(box, fixedSize = null) {
     this.box = box;
+    this.fixedSize = fixedSize;
     this.fitter = new FitAddon();
-    this.observer = null;
-    this.refit = 0;
+    this.undo = new UndoList();
   }
 
   activate(terminal) {
+    const { undo } = this;
     this.terminal = terminal;
     terminal.loadAddon(this.fitter);
+    undo.add(this.fitter);
     this.fit();
     // The box changes with the window, and with the key bar when the kind of pointer changes.
     // The game has read its size by then; the next run reads the new one.
     const { box } = this;
     let fitted = [box.clientWidth, box.clientHeight];
-    this.observer = new ResizeObserver(() => {
+    let refit = 0;
+    const observer = new ResizeObserver(() => {
       const size = [box.clientWidth, box.clientHeight];
       if (size[0] === fitted[0] && size[1] === fitted[1]) {
         return;
       }
       fitted = size;
-      clearTimeout(this.refit);
-      this.refit = setTimeout(() => this.fit(), 100);
+      clearTimeout(refit);
+      refit = setTimeout(() => this.fit(), 100);
     });
-    this.observer.observe(box);
+    observer.observe(box);
+    undo.add(() => observer.disconnect());
+    undo.add(() => clearTimeout(refit));
   }
 
+  /** The box no longer followed; the terminal keeps the size it has. */
   dispose() {
-    this.observer?.disconnect();
-    clearTimeout(this.refit);
+    this.undo.dispose();
   }
 
   fit() {
-    const { terminal, fitter } = this;
+    const { terminal, fitter, fixedSize } = this;
     if (fixedSize) {
       terminal.resize(fixedSize.columns, fixedSize.rows);
       return;

@@ -26,7 +26,6 @@
 //   HEAPU8, HEAP32                 the memory, to copy keys, argv and files in
 //   stringToUTF8, lengthBytesUTF8  for argv
 import createZvezdolov from './zvezdolov.js';
-import { traceSaid, traceWake, traceWrite } from './hooks.js';
 
 /** A fresh instance of the game from the compiled module, its runtime started and main not yet
  * called: each run has one, as each start of the program has a fresh process. */
@@ -108,12 +107,14 @@ const EARLY_BY = 100;
  * for its files, and a screen reader to speak through. */
 export class GamePage {
   /** `onWaiting(forALine)` hears when the game starts and stops waiting for a line; `reader`
-   * takes the announcements (ScreenReader). */
-  constructor({ terminal, storage, reader, onWaiting }) {
+   * takes the announcements (ScreenReader); `trace` hears of each write, wake and announcement
+   * (write(bytes), wake(due, fired, delivered), said(text)). */
+  constructor({ terminal, storage, reader, onWaiting, trace }) {
     this.terminal = terminal;
     this.storage = storage;
     this.reader = reader;
     this.onWaiting = onWaiting;
+    this.trace = trace;
     this.waiter = null;
     this.waitNumber = 0;
     // A pause wakes through a message rather than straight from its timer: the browser
@@ -122,19 +123,19 @@ export class GamePage {
     this.wakeups.port1.onmessage = (event) => {
       const [number, due, fired] = event.data;
       if (number === this.waitNumber) {
-        traceWake(due, fired, performance.now());
+        this.trace.wake(due, fired, performance.now());
         this.waiter?.();
       }
     };
   }
 
   write(bytes) {
-    traceWrite(bytes);
+    this.trace.write(bytes);
     this.terminal.write(bytes);
   }
 
   say(text) {
-    traceSaid(text);
+    this.trace.said(text);
     this.reader.say(text);
   }
 

@@ -1,5 +1,6 @@
 // What the browser tests and the benchmark see of the page, and the little they may ask of it:
-// this module alone, so that the page has one seam for them and no other globals.
+// this module alone, so that the page has one seam for them and no other globals. page.js alone
+// imports it, and hands each other module what that needs of it (web/bundle.mjs fails otherwise).
 //
 // Asked for before the page's scripts run, by an init script that sets
 //   window.zvezdolovHooks = { size: { columns, rows }, trace: true, said: true }

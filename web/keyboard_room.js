@@ -3,10 +3,12 @@
 // viewport: the page asks for this in its viewport tag), so the terminal keeps the size the game
 // has read; its rows are moved up instead, as far as the cursor's row needs, and back down when
 // the keyboard goes. Shaped as an xterm.js addon, loaded once the terminal is open.
+import { UndoList } from './undo_list.js';
+
 export class PromptAboveKeyboard {
   constructor(visible = window.visualViewport) {
     this.visible = visible;
-    this.disposables = [];
+    this.undo = new UndoList();
   }
 
   activate(terminal) {
@@ -14,12 +16,14 @@ export class PromptAboveKeyboard {
     if (!visible) {
       return;
     }
-    const element = terminal.element;
+    const { element } = terminal;
+    const { undo } = this;
+    undo.keep(element.style, 'transform');
     let keyboard = false;  // the visible part is shorter than the page, and not for a zoom
     let shift = 0;
-    let planned = false;
+    let planned = 0;  // the frame asked for
     const place = () => {
-      planned = false;
+      planned = 0;
       let wanted = 0;
       if (keyboard) {
         const buffer = terminal.buffer.active;
@@ -38,8 +42,7 @@ export class PromptAboveKeyboard {
     // browser lay it out, which every frame of the cups would otherwise pay for.
     const plan = () => {
       if ((keyboard || shift) && !planned) {
-        planned = true;
-        requestAnimationFrame(place);
+        planned = requestAnimationFrame(place);
       }
     };
     const viewportChanged = () => {
@@ -47,18 +50,15 @@ export class PromptAboveKeyboard {
       keyboard = visible.scale <= 1 && visible.height < window.innerHeight - 1;
       plan();
     };
-    visible.addEventListener('resize', viewportChanged);
-    visible.addEventListener('scroll', viewportChanged);
-    this.disposables.push(
-      { dispose: () => visible.removeEventListener('resize', viewportChanged) },
-      { dispose: () => visible.removeEventListener('scroll', viewportChanged) },
-      terminal.onCursorMove(plan),
-      terminal.onScroll(plan));
+    undo.listen(visible, 'resize', viewportChanged);
+    undo.listen(visible, 'scroll', viewportChanged);
+    undo.add(terminal.onCursorMove(plan));
+    undo.add(terminal.onScroll(plan));
+    undo.add(() => cancelAnimationFrame(planned));
   }
 
+  /** The terminal back in its place, and the keyboard no longer followed. */
   dispose() {
-    for (const disposable of this.disposables.splice(0)) {
-      disposable.dispose();
-    }
+    this.undo.dispose();
   }
 }

@@ -7,10 +7,9 @@
 // that version. Until then a page that is still loading never gets files of two versions.
 
 /** Registers the worker, or looks for a new version of it, once `loaded` settles: the page has
- * what it needs then, and the worker's copy of the site no longer competes with its first load. */
-import { step } from './hooks.js';
-
-export function keepOffline(loaded) {
+ * what it needs then, and the worker's copy of the site no longer competes with its first load.
+ * `step(name)` hears when it asks for the worker. */
+export function keepOffline(loaded, step) {
   const workers = navigator.serviceWorker;
   if (!workers) {
     return;

@@ -2,12 +2,12 @@
 // through the boundary in game.js), the settings kept in the browser (storage.js), the flags
 // from the address (address.js), the key bar for touch screens (keybar.js), the screen reader
 // mode (screen_reader.js), the copy of the site kept for playing offline (offline.js), and what
-// the tests and the benchmark read (hooks.js).
+// the tests and the benchmark read (hooks.js), which this module alone hands to the others.
 import { argumentsFromAddress } from './address.js';
 import { FirstScreen } from './first_screen.js';
 import { instantiate } from './game.js';
-import { readout, step } from './hooks.js';
-import { connectKeyBar } from './keybar.js';
+import { fixedSize, readout, step, traceSaid, traceWake, traceWrite } from './hooks.js';
+import { KeyBar } from './keybar.js';
 import { keepOffline } from './offline.js';
 import { Runs } from './runs.js';
 import { ScreenReader } from './screen_reader.js';
@@ -70,7 +70,7 @@ async function main() {
     notice.hidden = false;
   }
 
-  const terminal = await makeTerminal(document.getElementById('terminal'));
+  const terminal = await makeTerminal(document.getElementById('terminal'), fixedSize);
   readout.terminal = terminal;
   step('terminal');
   terminal.loadAddon(new FirstScreen(document.getElementById('first-screen')));
@@ -80,9 +80,10 @@ async function main() {
   readout.reader = reader;
 
   const runs = new Runs({ terminal, storage, reader, readout, compiled, first, shipped,
-    args: argumentsFromAddress(location.search) });
+    args: argumentsFromAddress(location.search),
+    trace: { write: traceWrite, wake: traceWake, said: traceSaid, step } });
   terminal.onData((text) => runs.typed(text));
-  connectKeyBar(document.getElementById('keys'), terminal);
+  terminal.loadAddon(new KeyBar(document.getElementById('keys')));
   runs.start();
   // Once the game and the settings have come from the network, whether or not they could be used,
   // and the game has drawn its first frame: the worker's copy of the site would otherwise take
@@ -95,7 +96,7 @@ async function main() {
         resolve();
       });
     });
-    keepOffline(Promise.allSettled([first, shipped, drawn]).then(idle));
+    keepOffline(Promise.allSettled([first, shipped, drawn]).then(idle), step);
   }
 }
 

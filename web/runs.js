@@ -2,7 +2,6 @@
 // the program again would be, with the player's settings from the browser's storage; keys go to
 // the run in progress, and once it has ended Enter starts the next.
 import { GamePage, instantiate } from './game.js';
-import { step } from './hooks.js';
 import { nextTask } from './next_task.js';
 
 const SETTINGS = 'settings.json';
@@ -21,15 +20,18 @@ export class Runs {
    * @param first      a promise of the first run's instance (instantiate), begun early
    * @param shipped    a promise of the shipped settings' bytes, for a first visit
    * @param args       the flags for every run
+   * @param trace      hears of the game's writes, wakes and announcements (GamePage), and of
+   *                   each run's start (step('run'))
    */
-  constructor({ terminal, storage, reader, readout, compiled, first, shipped, args }) {
+  constructor({ terminal, storage, reader, readout, compiled, first, shipped, args, trace }) {
     this.terminal = terminal;
     this.storage = storage;
     this.readout = readout;
     this.compiled = compiled;
     this.shipped = shipped;
     this.args = args;
-    this.page = new GamePage({ terminal, storage, reader, onWaiting: (forALine) => {
+    this.trace = trace;
+    this.page = new GamePage({ terminal, storage, reader, trace, onWaiting: (forALine) => {
       readout.waiting = forALine;
     } });
     this.game = null;  // the run in progress
@@ -81,7 +83,7 @@ export class Runs {
     this.game = game;
     readout.runs += 1;
     readout.state = 'playing';
-    step('run');
+    this.trace.step('run');
     const running = game.run(this.page, ['zvezdolov', ...this.args]);
     if (this.pendingKeys) {
       const keys = this.pendingKeys;

@@ -21,6 +21,8 @@
 // game, Ctrl's chords are the terminal's, and Alt's and Insert's belong to screen readers and
 // browsers.
 
+import { UndoList } from './undo_list.js';
+
 const KEPT = 'screen-reader';
 const ON = new TextEncoder().encode('on');
 
@@ -49,6 +51,13 @@ export const TERMINAL_NAME = {
     'звучит в журнале «Ход игры». Выключить: Tab, затем Enter.',
 };
 
+/** xterm.js's own live region, or null while its mode is off. Its API offers no way to reach
+ * it: this class name is xterm.js's inner DOM, which a new version may change; the tests of the
+ * mode find out if it does, since the region then speaks beside the page's. */
+function theirLiveRegion(terminal) {
+  return terminal.element?.querySelector('.xterm-accessibility .live-region') ?? null;
+}
+
 export class ScreenReader {
   /**
    * @param toggle   the footer's button (aria-pressed shows the state)
@@ -64,61 +73,52 @@ export class ScreenReader {
     this.pending = [];  // said, waiting for the next change of the region
     this.timer = null;
     this.lastChange = -Infinity;
-    this.theirName = null;  // xterm.js's name for its input, given back on dispose
-    this.theirs = null;  // xterm.js's live region while it is silenced
-    this.theirLive = null;  // and its aria-live before
-    this.pressed = () => this.switchTo(!this.on);
+    this.undo = new UndoList();
+    this.undoMode = new UndoList();  // what the mode changes in xterm.js while it is on
     this.keyHeld = false;
-    this.keyDown = () => {
-      this.keyHeld = true;
-    };
-    this.keyUp = () => {
-      this.keyHeld = false;
-    };
-    this.typed = (event) => {
-      // With a key held, xterm.js has taken the text from the key's own events.
-      if (this.on && event.inputType === 'insertText' && event.data && !event.isComposing &&
-          !this.keyHeld) {
-        this.terminal.input(event.data, true);
-      }
-    };
   }
 
   activate(terminal) {
+    const { undo, toggle } = this;
     this.terminal = terminal;
-    this.theirName = terminal.textarea?.getAttribute('aria-label') ?? null;
-    this.toggle.addEventListener('click', this.pressed);
+    undo.add(() => {
+      this.on = false;
+      this.terminal = null;
+    });
+    undo.listen(toggle, 'click', () => this.switchTo(!this.on));
+    undo.keepAttribute(toggle, 'aria-pressed');
     const input = terminal.textarea;
-    input?.addEventListener('keydown', this.keyDown, true);
-    input?.addEventListener('keyup', this.keyUp, true);
-    input?.addEventListener('input', this.typed);
+    if (input) {
+      undo.keepAttribute(input, 'aria-label');
+      undo.listen(input, 'keydown', () => {
+        this.keyHeld = true;
+      }, true);
+      undo.listen(input, 'keyup', () => {
+        this.keyHeld = false;
+      }, true);
+      undo.listen(input, 'input', (event) => {
+        // With a key held, xterm.js has taken the text from the key's own events.
+        if (this.on && event.inputType === 'insertText' && event.data && !event.isComposing &&
+            !this.keyHeld) {
+          terminal.input(event.data, true);
+        }
+      });
+    }
+    undo.add(this.undoMode);
+    undo.add(() => {
+      this.silence();
+      this.region.replaceChildren();
+    });
     const kept = this.storage.read(KEPT);
     this.switchTo(kept !== null && kept.length === ON.length && kept.every((b, i) => b === ON[i]),
       false);
   }
 
-  /** Leaves the terminal as it was: xterm.js's mode off, its live region speaking again and its
-   * input's name its own; the page's region empty and the switch no longer listened to. */
+  /** Leaves the terminal and the page as they were: xterm.js's mode off, its live region speaking
+   * again and its input's name its own; the page's region empty, the switch as it was and no
+   * longer listened to. */
   dispose() {
-    this.toggle.removeEventListener('click', this.pressed);
-    const input = this.terminal?.textarea;
-    input?.removeEventListener('keydown', this.keyDown, true);
-    input?.removeEventListener('keyup', this.keyUp, true);
-    input?.removeEventListener('input', this.typed);
-    this.silence();
-    this.region.replaceChildren();
-    this.unsilenceTheirs();
-    const { terminal } = this;
-    if (terminal) {
-      terminal.options.screenReaderMode = false;
-      if (this.theirName === null) {
-        terminal.textarea?.removeAttribute('aria-label');
-      } else {
-        terminal.textarea?.setAttribute('aria-label', this.theirName);
-      }
-    }
-    this.on = false;
-    this.terminal = null;
+    this.undo.dispose();
   }
 
   /** Turns the mode on or off, and keeps the choice when `keep`. */
@@ -127,11 +127,9 @@ export class ScreenReader {
     this.toggle.setAttribute('aria-pressed', String(on));
     this.terminal.textarea?.setAttribute('aria-label', TERMINAL_NAME[on ? 'on' : 'off']);
     if (on) {
-      this.terminal.options.screenReaderMode = true;
-      this.silenceTheirs();
+      this.takeOverTheirs();
     } else {
-      this.unsilenceTheirs();
-      this.terminal.options.screenReaderMode = false;
+      this.undoMode.dispose();
       this.silence();
       this.region.replaceChildren();
     }
@@ -179,27 +177,20 @@ export class ScreenReader {
     this.pending = [];
   }
 
-  silenceTheirs() {
-    if (this.theirs) {
+  /** xterm.js's mode on, for its rows, and its live region silenced, until the mode is off. */
+  takeOverTheirs() {
+    const { undoMode, terminal } = this;
+    if (!undoMode.empty) {
       return;
     }
-    this.theirs = this.terminal.element.querySelector('.xterm-accessibility .live-region');
-    if (this.theirs) {
-      this.theirLive = this.theirs.getAttribute('aria-live');
-      this.theirs.setAttribute('aria-live', 'off');
-      this.theirs.hidden = true;
-    }
-  }
-
-  unsilenceTheirs() {
-    if (this.theirs) {
-      if (this.theirLive === null) {
-        this.theirs.removeAttribute('aria-live');
-      } else {
-        this.theirs.setAttribute('aria-live', this.theirLive);
-      }
-      this.theirs.hidden = false;
-      this.theirs = null;
+    undoMode.keep(terminal.options, 'screenReaderMode');
+    terminal.options.screenReaderMode = true;
+    const theirs = theirLiveRegion(terminal);
+    if (theirs) {
+      undoMode.keepAttribute(theirs, 'aria-live');
+      undoMode.keep(theirs, 'hidden');
+      theirs.setAttribute('aria-live', 'off');
+      theirs.hidden = true;
     }
   }
 }

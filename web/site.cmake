@@ -20,7 +20,8 @@ set(PAGE_MODULES
   screen_reader.js
   storage.js
   terminal.js
-  theme.js)
+  theme.js
+  undo_list.js)
 # xterm.js and its addons, as the modules import them (./xterm/NAME), from the npm packages.
 set(XTERM_FILES
   @xterm/xterm/lib/xterm.mjs

@@ -10,8 +10,9 @@ import { nextTask } from './next_task.js';
 import { THEME } from './theme.js';
 
 /** Makes the terminal in `box`, fitted to it, in three tasks: making it, opening it in the box
- * (its rows and the measure of a cell) and fitting it, each of a size with the others on a phone. */
-export async function makeTerminal(box) {
+ * (its rows and the measure of a cell) and fitting it, each of a size with the others on a phone.
+ * `fixedSize` ({ columns, rows }), when given, is its size instead of the box's. */
+export async function makeTerminal(box, fixedSize = null) {
   const terminal = new Terminal({
     convertEol: true,  // "\n" returns the cursor too, as a terminal's output processing does
     cursorBlink: false,  // a blinking cursor would keep the page busy at every prompt
@@ -31,7 +32,7 @@ export async function makeTerminal(box) {
   await nextTask();
   terminal.open(box);
   await nextTask();
-  terminal.loadAddon(new FitToBox(box));
+  terminal.loadAddon(new FitToBox(box, fixedSize));
   terminal.loadAddon(new PromptAboveKeyboard());
   // A tap brings up a phone's keyboard only when it focuses the terminal itself.
   box.addEventListener('click', () => terminal.focus());

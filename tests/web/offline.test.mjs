@@ -3,40 +3,27 @@
 // reaching the player at the start after the one that fetched it with the settings kept, icons
 // that fit a home screen, and the page installable on one.
 import assert from 'node:assert/strict';
-import {
-  appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync,
-} from 'node:fs';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import {
-  CONTINUE, QUESTION, RULES_QUESTION, SETTINGS, SITE, VIEWPORT, WebGame, dump, launchBrowser,
-  launchProfile, onlyInChromium, rowsWith, serveSite, until,
+  CONTINUE, QUESTION, RULES_QUESTION, SETTINGS, SITE, VIEWPORT, WebGame, dump, launchProfile,
+  onlyInChromium, rowsWith, serveSite, until,
 } from './harness.mjs';
-import { deploy } from './deploy.mjs';
+import { browserAndScratch, deploy, replaceServed, settledCaches } from './deploy.mjs';
 
-let browser;
-let scratch;
-before(async () => {
-  browser = await launchBrowser();
-  scratch = mkdtempSync(join(tmpdir(), 'zvezdolov-offline-'));
-});
-after(async () => {
-  await browser?.close();
-  rmSync(scratch, { recursive: true, force: true });
-});
+const shared = browserAndScratch('offline');
 
 /** Waits until the page's worker is in charge with the whole site kept, under another name than
  * `old` when given, and the cache of the version it replaced (if any) beside it; gives the
  * name. */
 async function kept(game, old = null) {
-  return until(() => game.evaluate(async (previous) => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    const names = await caches.keys();
-    const newest = names.at(-1);
-    return registration?.active?.state === 'activated' && !registration.waiting &&
-      !registration.installing && newest !== previous && names.length <= 2 && newest;
-  }, old), 20000, async () => `the site is not kept${old ? ` anew (${old})` : ''}: ` +
+  return until(async () => {
+    const names = await settledCaches(game);
+    const newest = names?.at(-1);
+    return names && newest !== old && names.length <= 2 && newest;
+  }, 20000, async () => `the site is not kept${old ? ` anew (${old})` : ''}: ` +
     await game.evaluate(async () => JSON.stringify(await caches.keys())));
 }
 
@@ -55,7 +42,7 @@ for (const { host, options } of HOSTS) {
   test(`after one visit the page plays a round with its server stopped, from ${host}`,
     async () => {
       const site = await serveSite(SITE, options);
-      const context = await browser.newContext({ viewport: VIEWPORT });
+      const context = await shared.browser.newContext({ viewport: VIEWPORT });
       try {
         assert.equal((await fetch(`${site.base}index.html`)).redirected,
           Boolean(options.redirectIndex));
@@ -83,7 +70,7 @@ for (const { host, options } of HOSTS) {
 test('an address with a query of its own opens the page, online and offline, and a file that ' +
   'is not named by its digest is served whatever its query', async () => {
   const site = await serveSite();
-  const context = await browser.newContext({ viewport: VIEWPORT });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
   // A cache-buster, and a shared link's query, on the page and on its folder; "-f" keeps the
   // banner short.
   const addresses = ['index.html?v=1700000000&-f', '?v=abc&-f', '?-f&v=0123456789ab'];
@@ -119,16 +106,16 @@ test('an address with a query of its own opens the page, online and offline, and
 
 /** A copy of the built site with `change` made to it (deploy.mjs); gives the folder. */
 function deployed(name, change) {
-  return deploy(join(scratch, name), change);
+  return deploy(join(shared.scratch, name), change);
 }
 
 test('a new version reaches the player at the start after the one that fetched it, and the ' +
   'settings stay', async () => {
   // One address, whose folder is replaced by the next version.
-  const served = join(scratch, 'served');
+  const served = join(shared.scratch, 'served');
   cpSync(deployed('old', () => {}), served, { recursive: true });
   const site = await serveSite(served);
-  const context = await browser.newContext({ viewport: VIEWPORT });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
   try {
     const game = await WebGame.withSettings(context, site.base, SETTINGS, '?-f');
     await game.shows(RULES_QUESTION);
@@ -144,8 +131,7 @@ test('a new version reaches the player at the start after the one that fetched i
       writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', `${marker}\n</head>`));
       appendFileSync(join(folder, 'page.js'), "window.zvezdolovVersion = 'new';\n");
     });
-    rmSync(served, { recursive: true });
-    cpSync(next, served, { recursive: true });
+    replaceServed(served, next);
     const version = () => game.evaluate(() => [
       document.querySelector('meta[name="zvezdolov-version"]') !== null,
       window.zvezdolovVersion === 'new']);
@@ -209,7 +195,7 @@ async function drawnIcons() {
 test('the icons have the sizes the manifest says, and the maskable one is black outside the ' +
   'circle a mask keeps', async () => {
   const site = await serveSite();
-  const context = await browser.newContext({ viewport: VIEWPORT });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
   try {
     const game = await WebGame.open(context, site.base, '?-f');
     await game.shows(RULES_QUESTION);

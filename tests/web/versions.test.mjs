@@ -4,14 +4,13 @@
 // browser's HTTP cache hold, every tab runs one whole version, with the worker and without; and
 // a version whose page the server changes while the worker keeps it is not kept.
 import assert from 'node:assert/strict';
-import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { appendFileSync, cpSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
-import { after, before, test } from 'node:test';
-import {
-  RULES_QUESTION, VIEWPORT, WebGame, cannot, launchBrowser, serveSite, until,
-} from './harness.mjs';
-import { deploy } from './deploy.mjs';
+import { test } from 'node:test';
+import { RULES_QUESTION, VIEWPORT, WebGame, cannot, serveSite, until } from './harness.mjs';
+import { browserAndScratch, deploy, replaceServed, settledCaches } from './deploy.mjs';
+
+const shared = browserAndScratch('versions');
 
 /** As docs/web.md tells a host: the page, its worker and its manifest checked each time, a file
  * named by its digest kept for a year, and anything else kept for ten minutes, as many hosts do
@@ -98,36 +97,23 @@ function versionOf(folder) {
 /** Waits until the worker of `game`'s page is neither fetching a version nor holding one back,
  * the newest cache being the one that `version` names when given. */
 async function settled(game, version = null) {
-  await until(() => game.evaluate(async (wanted) => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    const newest = (await caches.keys()).at(-1);
-    return registration?.active?.state === 'activated' && !registration.installing &&
-      !registration.waiting && (wanted === null || newest.endsWith(` ${wanted}`));
-  }, version), 20000, async () => `the worker has not settled${version ? ` on ${version}` : ''}: ` +
+  await until(async () => {
+    const names = await settledCaches(game);
+    return names && (version === null || names.at(-1).endsWith(` ${version}`));
+  }, 20000, async () => `the worker has not settled${version ? ` on ${version}` : ''}: ` +
     await game.evaluate(async () => JSON.stringify(await caches.keys())));
 }
 
-let browser;
-let scratch;
-before(async () => {
-  browser = await launchBrowser();
-  scratch = mkdtempSync(join(tmpdir(), 'zvezdolov-versions-'));
-});
-after(async () => {
-  await browser?.close();
-  rmSync(scratch, { recursive: true, force: true });
-});
-
 test('each tab runs one whole version when the next replaces the one both caches hold, with ' +
   'the worker and without', { skip: cannot('serviceWorkers') }, async () => {
-  const first = deploy(join(scratch, 'n'), mark('N', 'easy'));
-  const second = deploy(join(scratch, 'n+1'), mark('N+1', 'hard'));
-  const served = join(scratch, 'served');
+  const first = deploy(join(shared.scratch, 'n'), mark('N', 'easy'));
+  const second = deploy(join(shared.scratch, 'n+1'), mark('N+1', 'hard'));
+  const served = join(shared.scratch, 'served');
   cpSync(first, served, { recursive: true });
   const site = await serveSite(served, { cacheControl });
-  const withWorker = await browser.newContext({ viewport: VIEWPORT });
+  const withWorker = await shared.browser.newContext({ viewport: VIEWPORT });
   // Firefox's is another browser, started meanwhile.
-  const starting = browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
+  const starting = shared.browser.newContext({ viewport: VIEWPORT, serviceWorkers: 'block' });
   let without = null;
   const games = [];
   const open = async (context) => {
@@ -154,8 +140,7 @@ test('each tab runs one whole version when the next replaces the one both caches
       document.querySelector('script[type="module"]').src);
 
     // Version N+1 takes its place on the server.
-    rmSync(served, { recursive: true });
-    cpSync(second, served, { recursive: true });
+    replaceServed(served, second);
 
     // Without the worker: the page is checked with the server, and names only N+1's files.
     whole(await versions(await open(without), DIFFICULTY), 'N+1', 'N+1 without the worker');
@@ -166,12 +151,10 @@ test('each tab runs one whole version when the next replaces the one both caches
     const beside = await open(withWorker);
     whole(await versions(old, DIFFICULTY), 'N', 'the start after N+1 came, with the worker');
     whole(await versions(beside, DIFFICULTY), null, 'a second tab during the update');
-    await until(() => old.evaluate(async (previous) => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      const names = await caches.keys();
-      return registration?.active?.state === 'activated' && !registration.waiting &&
-        !registration.installing && names.length === 2 && names[0] === previous;
-    }, keptAs), 20000, () => 'the worker has not kept version N+1 beside N');
+    await until(async () => {
+      const names = await settledCaches(old);
+      return names?.length === 2 && names[0] === keptAs;
+    }, 20000, () => 'the worker has not kept version N+1 beside N');
     whole(await versions(await open(withWorker), DIFFICULTY), 'N+1',
       'the start after N+1 was kept');
 
@@ -199,15 +182,12 @@ test('each tab runs one whole version when the next replaces the one both caches
 
 test('a version whose page the server changes while the worker keeps it is not kept: the next ' +
   'start is the kept version whole, and the next version once it is whole', async () => {
-  const first = deploy(join(scratch, 'page-n'), mark('N', 'easy'));
-  const second = deploy(join(scratch, 'page-n+1'), mark('N+1', 'hard'));
-  const third = deploy(join(scratch, 'page-n+2'), mark('N+2', 'normal'));
-  const served = join(scratch, 'page-served');
+  const first = deploy(join(shared.scratch, 'page-n'), mark('N', 'easy'));
+  const second = deploy(join(shared.scratch, 'page-n+1'), mark('N+1', 'hard'));
+  const third = deploy(join(shared.scratch, 'page-n+2'), mark('N+2', 'normal'));
+  const served = join(shared.scratch, 'page-served');
   cpSync(first, served, { recursive: true });
-  const replace = (folder) => {
-    rmSync(served, { recursive: true });
-    cpSync(folder, served, { recursive: true });
-  };
+  const replace = (folder) => replaceServed(served, folder);
   // Once N+1 is on the server and its worker has come, N+2's page lands just before the worker
   // asks for index.html, the rest of N+2 later.
   let deploying = 'N';
@@ -220,7 +200,7 @@ test('a version whose page the server changes while the worker keeps it is not k
     }
   };
   const site = await serveSite(served, { cacheControl, onRequest });
-  const context = await browser.newContext({ viewport: VIEWPORT });
+  const context = await shared.browser.newContext({ viewport: VIEWPORT });
   try {
     await context.addInitScript(watchSettings);
     const game = await WebGame.open(context, site.base, '?-f');
