@@ -48,6 +48,22 @@ export function settledCaches(game) {
   });
 }
 
+/** What a failed wait on the worker of `game`'s page says: each of its registration's workers
+ * with its state and version, whether the page is in one's charge, and the caches' names. */
+export function workerState(game) {
+  return game.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const worker = (which) => {
+      const found = registration?.[which];
+      return found && `${found.state} ${new URL(found.scriptURL).search || found.scriptURL}`;
+    };
+    return JSON.stringify({
+      active: worker('active'), waiting: worker('waiting'), installing: worker('installing'),
+      controlled: Boolean(navigator.serviceWorker.controller), caches: await caches.keys(),
+    });
+  });
+}
+
 /** A copy of the built site in `folder`, with `change(folder)` made to it and its links and worker
  * written anew; gives the folder. */
 export function deploy(folder, change) {

@@ -8,7 +8,8 @@ import { appendFileSync, cpSync, readFileSync, writeFileSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { test } from 'node:test';
 import { RULES_QUESTION, VIEWPORT, WebGame, cannot, serveSite, until } from './harness.mjs';
-import { browserAndScratch, deploy, replaceServed, settledCaches } from './deploy.mjs';
+import { browserAndScratch, deploy, replaceServed, settledCaches, workerState } from
+  './deploy.mjs';
 
 const shared = browserAndScratch('versions');
 
@@ -101,7 +102,7 @@ async function settled(game, version = null) {
     const names = await settledCaches(game);
     return names && (version === null || names.at(-1).endsWith(` ${version}`));
   }, 20000, async () => `the worker has not settled${version ? ` on ${version}` : ''}: ` +
-    await game.evaluate(async () => JSON.stringify(await caches.keys())));
+    await workerState(game));
 }
 
 test('each tab runs one whole version when the next replaces the one both caches hold, with ' +
@@ -130,7 +131,7 @@ test('each tab runs one whole version when the next replaces the one both caches
       const registration = await navigator.serviceWorker.getRegistration();
       const names = await caches.keys();
       return registration?.active?.state === 'activated' && names.length === 1 && names[0];
-    }), 20000, () => 'the worker has not kept version N');
+    }), 20000, async () => `the worker has not kept version N: ${await workerState(kept)}`);
     without = await starting;
     await without.addInitScript(watchSettings);
     const plain = await open(without);
@@ -154,7 +155,8 @@ test('each tab runs one whole version when the next replaces the one both caches
     await until(async () => {
       const names = await settledCaches(old);
       return names?.length === 2 && names[0] === keptAs;
-    }, 20000, () => 'the worker has not kept version N+1 beside N');
+    }, 20000, async () => `the worker has not kept version N+1 beside N: ${
+      await workerState(old)}; the tab beside: ${await workerState(beside)}`);
     whole(await versions(await open(withWorker), DIFFICULTY), 'N+1',
       'the start after N+1 was kept');
 
