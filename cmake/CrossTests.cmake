@@ -7,7 +7,8 @@
 # the preset ZVEZDOLOV_HOST_PRESET first when it is new), so that no driver is compiled twice.
 set(ZVEZDOLOV_HOST_BUILD "" CACHE PATH
   "Build folder, for this machine, of the drivers that test this build (a cross build's)")
-set(ZVEZDOLOV_HOST_PRESET release CACHE STRING "The preset that configures ZVEZDOLOV_HOST_BUILD")
+set(ZVEZDOLOV_HOST_PRESET linux-release CACHE STRING
+  "The preset that configures ZVEZDOLOV_HOST_BUILD")
 
 # Builds TARGETS of the host build with this build's own.
 #   zvezdolov_host_targets(TARGET...)

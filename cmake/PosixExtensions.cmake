@@ -1,5 +1,5 @@
 # Finds which of the POSIX extensions in lib/platform/posix/posix_extensions.cpp this system has, and
-# hands the answers to a target as ZVEZDOLOV_HAVE_* (0 or 1). With ZVEZDOLOV_PORTABLE_POSIX
+# hands the answers to a target as ZVEZDOLOV_HAVE_* (0 or 1). With ZVEZDOLOV_POSIX_ONLY
 # every answer is no, so a Linux build runs the code that systems without them run.
 include(CheckCXXSymbolExists)
 
@@ -15,7 +15,7 @@ function(zvezdolov_posix_extensions target)
     list(POP_FRONT checks variable symbol headers)
     string(REPLACE "+" ";" headers "${headers}")
     set(found 0)
-    if(NOT ZVEZDOLOV_PORTABLE_POSIX)
+    if(NOT ZVEZDOLOV_POSIX_ONLY)
       check_cxx_symbol_exists(${symbol} "${headers}" ${variable})
       if(${variable})
         set(found 1)
@@ -25,7 +25,7 @@ function(zvezdolov_posix_extensions target)
   endwhile()
   # /proc/self/exe is a file, not a symbol: Linux has it whenever /proc is mounted.
   set(proc 0)
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT ZVEZDOLOV_PORTABLE_POSIX)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT ZVEZDOLOV_POSIX_ONLY)
     set(proc 1)
   endif()
   target_compile_definitions(${target} PRIVATE ZVEZDOLOV_HAVE_PROC_SELF_EXE=${proc})

@@ -11,8 +11,8 @@
 # build/deb/ARCH/ holds the copy of the clone (zvezdolov-VERSION/) and what dpkg-buildpackage
 # makes beside it: for amd64 the source package (.dsc, .tar.xz) and the binary packages (the game
 # and its debug symbols, zvezdolov-dbgsym), whose unit tests dh_auto_test runs; for arm64 the
-# binary packages, by Debian's cross build, which cannot run them (the arm64 preset runs them
-# under qemu).
+# binary packages, by Debian's cross build, which cannot run them (the linux-arm64-static preset
+# runs them under qemu).
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/presets.sh"
@@ -104,7 +104,7 @@ step "dpkg-buildpackage ${arguments[*]}"
 # SOURCE_DATE_EPOCH when none is set.
 log=$dir/dpkg-buildpackage.log
 if ! (cd "$tree" && env -u SOURCE_DATE_EPOCH -u CCACHE_BASEDIR PATH=/usr/lib/ccache:$PATH \
-  CCACHE_DIR="$(preset_value release CCACHE_DIR)" DEB_BUILD_OPTIONS="${options[*]}" \
+  CCACHE_DIR="$(preset_value linux-release CCACHE_DIR)" DEB_BUILD_OPTIONS="${options[*]}" \
   dpkg-buildpackage --jobs-try="$(nproc)" "${arguments[@]}") >"$log" 2>&1; then
   tail -n 60 "$log" >&2
   die "dpkg-buildpackage failed; all of its output is in $log"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# What a terminal screen reader would say of the game: runs the built game (build/release) under
-# Debian's Fenrir with its pseudo-terminal drivers in a detached tmux session, its speech going
-# to a file, one utterance a line (the time, a tab, the text) instead of to a voice. No screen or
-# sound card is needed. Play with tmux send-keys; the session ends with the game.
+# What a terminal screen reader would say of the game: runs the built game (build/linux-release)
+# under Debian's Fenrir with its pseudo-terminal drivers in a detached tmux session, its speech
+# going to a file, one utterance a line (the time, a tab, the text) instead of to a voice. No screen
+# or sound card is needed. Play with tmux send-keys; the session ends with the game.
 #   bash tools/listen.sh SAID_FILE [GAME_ARGUMENT...]
 #   tmux send-keys -t zvezdolov-listen Enter          # answers the game
 # Needs the fenrir and tmux packages (apt-get install fenrir tmux). ZVEZDOLOV_GAME names another
@@ -13,8 +13,8 @@ said=$(realpath "$1")
 shift
 command -v fenrir >/dev/null || die "fenrir is not installed (apt-get install fenrir)"
 command -v tmux >/dev/null || die "tmux is not installed (apt-get install tmux)"
-game=${ZVEZDOLOV_GAME:-$root/build/release/zvezdolov}
-[ -x "$game" ] || die "no game at $game: build the release preset first"
+game=${ZVEZDOLOV_GAME:-$root/build/linux-release/zvezdolov}
+[ -x "$game" ] || die "no game at $game: build the linux-release preset first"
 
 # Every path reaches what runs as data: the scripts get theirs quoted for bash (printf %q), and
 # Fenrir, which runs in the work folder, names its scripts relative to it, since it splits its

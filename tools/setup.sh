@@ -4,8 +4,9 @@
 # as no package where the presets look for it: Debian's source of utf8proc, which the builds for
 # Windows, macOS and the browser compile, and Zig for macOS. Needs no standard input.
 #   bash tools/setup.sh TARGET...
-# TARGET: native (release, sanitize, portable, static), fuzz, arm64, windows, macos, web, deb, or
-# all. The folders come from the presets (cmake --preset NAME -N), which name them once.
+# TARGET: native (linux-release, linux-sanitize, linux-posix, linux-x86_64-static), fuzz, arm64,
+# windows, macos, web, deb, or all. The folders come from the presets (cmake --preset NAME -N),
+# which name them once.
 source "$(dirname "$0")/lib/strict.sh"
 source "$root/tools/lib/deps.sh"
 source "$root/tools/lib/presets.sh"
@@ -14,7 +15,7 @@ targets=()
 for target; do
   case $target in
     all) targets+=(native fuzz arm64 windows macos web deb) ;;
-    release | sanitize | portable | static) targets+=(native) ;;
+    linux-release | linux-sanitize | linux-posix | linux-x86_64-static) targets+=(native) ;;
     native | fuzz | arm64 | windows | macos | web | deb) targets+=("$target") ;;
     *) die "no such target: $target" ;;
   esac

@@ -23,6 +23,7 @@
 # WINEPREFIX names the shared prefix; the other variables of Wine's runs come from the
 # environment too.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/run_checked.cmake)
 set(prefix ${DIR}/prefix)
 set(shared $ENV{WINEPREFIX})
 set(ENV{WINEPREFIX} ${prefix})
@@ -49,31 +50,11 @@ set(uninstall_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall
 set(members LICENSE.txt NOTICES.txt installed.txt readme.txt settings.json uninstall.exe
   zvezdolov.exe)
 
-function(fail)
-  string(JOIN "" message ${ARGN})
-  message(FATAL_ERROR "${message}")
-endfunction()
-
 # Runs a Windows program to its end, and every program it started: an uninstaller goes on in a
-# copy of itself after the one started has ended.
+# copy of itself after the one started has ended. With STATUS CODE, a refusal that must end so.
+#   run_windows([STATUS CODE] PROGRAM ARGUMENT...)
 function(run_windows)
-  execute_process(COMMAND ${WINE} ${ARGN} RESULT_VARIABLE status
-    OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  execute_process(COMMAND ${server} -w)
-  if(NOT status EQUAL 0)
-    fail("${ARGN} ended with ${status}:\n${output}")
-  endif()
-  set(output "${output}" PARENT_SCOPE)
-endfunction()
-
-# Runs an installer or uninstaller that must refuse, with the exit code of that refusal.
-function(expect_refusal code what)
-  execute_process(COMMAND ${WINE} ${ARGN} RESULT_VARIABLE status
-    OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  execute_process(COMMAND ${server} -w)
-  if(NOT status EQUAL code)
-    fail("${what}: ended with ${status}, not ${code}:\n${output}")
-  endif()
+  run(ignored ${WINE} ${ARGN} AFTER ${server} -w)
 endfunction()
 
 # The uninstaller itself, run in its folder: one started otherwise goes on in a copy of itself,
@@ -196,6 +177,14 @@ function(player_settings variable)
   set(${variable} "${found}" PARENT_SCOPE)
 endfunction()
 
+# The player's SETTINGS as they were (BEFORE), after WHAT.
+function(check_settings_kept settings before what)
+  file(READ ${settings} after)
+  if(NOT before STREQUAL after)
+    fail("${what} changed the player's settings")
+  endif()
+endfunction()
+
 # The player's SETTINGS as the game leaves them at its start on Windows: the simple symbols
 # turned on and saved with Windows' line ends; and the shipped ones in FOLDER untouched.
 function(check_saved_at_start settings folder)
@@ -238,10 +227,7 @@ function(check_uninstalled folder before)
     if(NOT EXISTS "${settings}")
       fail("the uninstaller removed the player's settings")
     endif()
-    file(READ ${settings} after)
-    if(NOT before STREQUAL after)
-      fail("the uninstaller changed the player's settings")
-    endif()
+    check_settings_kept(${settings} "${before}" "the uninstaller")
   endif()
 endfunction()
 
@@ -292,7 +278,7 @@ elseif(STEP STREQUAL "portable")
   foreach(folder IN ITEMS "${portable}" "${notes}")
     unix_path(folder_unix "${folder}")
     snapshot(before "${folder_unix}")
-    expect_refusal(3 "the install into ${folder}" "Z:${INSTALLER}" /S "/D=${folder}")
+    run_windows(STATUS 3 "Z:${INSTALLER}" /S "/D=${folder}")
     snapshot(after "${folder_unix}")
     if(NOT before STREQUAL after)
       fail("the refused install changed ${folder}:\n${before}\n->\n${after}")
@@ -394,10 +380,7 @@ elseif(STEP STREQUAL "running")
     fail("${refused}")
   endif()
   check_installed("${program_files}" ${VERSION})
-  file(READ ${settings} after)
-  if(NOT before STREQUAL after)
-    fail("the refused runs changed the player's settings")
-  endif()
+  check_settings_kept(${settings} "${before}" "the refused runs")
 
 elseif(STEP STREQUAL "uninstaller_fails")
   # The older version's uninstaller replaced by one that removes nothing and ends with 1, made
@@ -427,10 +410,7 @@ SectionEnd
       "${output}")
   endif()
   check_installed("${program_files}" ${VERSION})
-  file(READ ${settings} after)
-  if(NOT before STREQUAL after)
-    fail("the stopped upgrade changed the player's settings")
-  endif()
+  check_settings_kept(${settings} "${before}" "the stopped upgrade")
 
 elseif(STEP STREQUAL "upgrade")
   newer_installer(made)
@@ -438,10 +418,7 @@ elseif(STEP STREQUAL "upgrade")
   file(READ ${settings} before)
   run_windows("Z:${made}" /S)
   check_installed("${program_files}" ${newer})
-  file(READ ${settings} after)
-  if(NOT before STREQUAL after)
-    fail("the newer install changed the player's settings")
-  endif()
+  check_settings_kept(${settings} "${before}" "the newer install")
 
 elseif(STEP STREQUAL "uninstall")
   player_settings(settings)

@@ -1,15 +1,31 @@
-# What the checks of one file share: `fail(WHAT)` stops with the file's name (FILE) and WHAT;
-# `run(OUT COMMAND...)` runs a command, puts its output in OUT, and fails with all it printed
-# when it does.
-function(fail what)
-  message(FATAL_ERROR "${FILE}: ${what}")
+# What the checks share: `fail(WHAT...)` stops with WHAT, after the checked file's name (FILE)
+# where the check has one. `run(OUT [STATUS CODE] COMMAND... [AFTER COMMAND...])` runs a command
+# that must end with CODE (0 unless given), puts its output in OUT, and fails with all it printed
+# when it ends otherwise; AFTER runs once it has ended, whatever its status.
+function(fail)
+  set(what "")
+  math(EXPR last "${ARGC} - 1")
+  foreach(index RANGE ${last})
+    string(APPEND what "${ARGV${index}}")
+  endforeach()
+  if(DEFINED FILE)
+    set(what "${FILE}: ${what}")
+  endif()
+  message(FATAL_ERROR "${what}")
 endfunction()
 
 function(run out)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE errors
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "STATUS" "AFTER")
+  if(NOT DEFINED arg_STATUS)
+    set(arg_STATUS 0)
+  endif()
+  execute_process(COMMAND ${arg_UNPARSED_ARGUMENTS} OUTPUT_VARIABLE output ERROR_VARIABLE errors
     RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    fail("${ARGN} failed: ${output}${errors}")
+  if(arg_AFTER)
+    execute_process(COMMAND ${arg_AFTER})
+  endif()
+  if(NOT status STREQUAL arg_STATUS)
+    fail("${arg_UNPARSED_ARGUMENTS} ended with ${status}, not ${arg_STATUS}:\n${output}${errors}")
   endif()
   set(${out} "${output}" PARENT_SCOPE)
 endfunction()

@@ -17,8 +17,8 @@ make_artefact() {
       made_file "$clone/build/deb/${name#deb-}/zvezdolov_${version}_${name#deb-}.deb"
       made_file "$clone/build/deb/${name#deb-}/zvezdolov-dbgsym_${version}_${name#deb-}.deb"
       ;;
-    linux-x86_64) pack_preset "$clone" static "zvezdolov-$version-linux-x86_64.tar.gz" ;;
-    linux-arm64) pack_preset "$clone" arm64 "zvezdolov-$version-linux-arm64.tar.gz" ;;
+    linux-x86_64) pack_preset "$clone" linux-x86_64-static "zvezdolov-$version-linux-x86_64.tar.gz" ;;
+    linux-arm64) pack_preset "$clone" linux-arm64-static "zvezdolov-$version-linux-arm64.tar.gz" ;;
     windows)
       # One package step makes the zip and the installer.
       pack_preset "$clone" windows "zvezdolov-$version-windows-x86_64.zip"
@@ -54,7 +54,8 @@ configure_preset() {
   local clone=$1 preset=$2 target=$2
   case $preset in
     macos-*) target=macos ;;
-    static) target=native ;;
+    linux-x86_64-static) target=native ;;
+    linux-arm64-static) target=arm64 ;;
   esac
   bash "$clone/tools/setup.sh" "$target" >&2
   (cd "$clone" && cmake --preset "$preset" >/dev/null) >&2

@@ -4,7 +4,7 @@
 #include <optional>
 
 /// What some POSIX systems offer beyond the standard. Which of them a system has is found when
-/// the build is configured; a system without one gets the portable way instead.
+/// the build is configured; a system without one gets the plain POSIX way instead.
 namespace lib::platform {
 
 /// The running executable as the system itself reports it, links resolved; nothing where the

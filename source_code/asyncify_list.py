@@ -21,7 +21,7 @@ import json
 import re
 import sys
 
-PAUSING_IMPORTS = ['__asyncjs__*', 'emscripten_sleep']
+PAUSING_IMPORTS = ('__asyncjs__*', 'emscripten_sleep')
 # JavaScript's wrappers of a call that may throw: invoke_SIG(pointer, ...) calls the table's
 # function at `pointer`, so it may pause as that function may.
 INVOKE = 'invoke_*'
@@ -31,10 +31,12 @@ def unescape(name):
     return re.sub(r'\\([0-9a-f]{2})', lambda m: chr(int(m.group(1), 16)), name)
 
 
-def main(wat_path, remove_path, only_path, *sources):
-    for source in sources:
-        PAUSING_IMPORTS.extend(re.findall(r'EM_ASYNC_JS\(\s*[^,]+,\s*(\w+)', open(source).read()))
-    removed = json.load(open(remove_path))
+def only_list(wat_lines, removed, sources):
+    """The only-list of the module in WAT_LINES, the functions matched by the patterns REMOVED
+    left out, the game's pausing imports defined in the texts SOURCES; and how many functions
+    may pause, are defined, and are not removed."""
+    pausing_imports = PAUSING_IMPORTS + tuple(
+        name for text in sources for name in re.findall(r'EM_ASYNC_JS\(\s*[^,]+,\s*(\w+)', text))
     types = {}
     signature = {}
     calls = {}
@@ -48,7 +50,7 @@ def main(wat_path, remove_path, only_path, *sources):
     current = None
     func_head = re.compile(r'^ \(func \$(\S+)(.*)$')
     import_head = re.compile(r'^ \(import "[^"]*" "([^"]*)" \(func \$(\S+)')
-    for line in open(wat_path, encoding='utf-8'):
+    for line in wat_lines:
         if line.startswith(' (type '):
             m = re.match(r' \(type \$(\S+) \(func(.*)\)\)$', line.rstrip())
             if m:
@@ -58,7 +60,7 @@ def main(wat_path, remove_path, only_path, *sources):
         if m:
             # By the name inside the module: the link may have shortened the one outside.
             if any(fnmatch.fnmatchcase(m.group(2), p) or fnmatch.fnmatchcase(m.group(1), p)
-                   for p in PAUSING_IMPORTS):
+                   for p in pausing_imports):
                 pausing.add(m.group(2))
             elif fnmatch.fnmatchcase(m.group(2), INVOKE):
                 params = re.findall(r'\(param ([^)]*)\)', line)
@@ -124,10 +126,19 @@ def main(wat_path, remove_path, only_path, *sources):
     # Emscripten reads a '.' in the list as a space, '#' as '&' and '?' as ','; Asyncify's '*'
     # stands for them instead, which at worst instruments a namesake too.
     listed = sorted({re.sub(r'[.#?]', '*', unescape(name)) for name in may_pause})
+    return listed, len(may_pause), len(calls), len(kept)
+
+
+def main(wat_path, remove_path, only_path, *source_paths):
+    sources = []
+    for path in source_paths:
+        with open(path, encoding='utf-8') as source:
+            sources.append(source.read())
+    with open(wat_path, encoding='utf-8') as wat, open(remove_path, encoding='utf-8') as remove:
+        listed, pausing, defined, kept = only_list(wat, json.load(remove), sources)
     with open(only_path, 'w', encoding='utf-8') as only:
         json.dump(listed, only, indent=0, ensure_ascii=False)
-    print(f'{len(may_pause)} of {len(calls)} functions may pause; {len(kept)} not removed',
-          file=sys.stderr)
+    print(f'{pausing} of {defined} functions may pause; {kept} not removed', file=sys.stderr)
 
 
 if __name__ == '__main__':
