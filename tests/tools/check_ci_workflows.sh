@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every build preset has a workflow, and CI runs each workflow as a step of its own: a preset
-# added without one, or a workflow that .ci/run leaves out, fails here with the names that differ.
+# Every build preset has a workflow, and CI runs each workflow, as a step of its own or through the
+# README's test command: a preset added without one, or a workflow that .ci/run leaves out, fails
+# here with the names that differ.
 #   check_ci_workflows.sh SOURCE_DIR CMAKE
 set -euo pipefail
 source_dir=$1 cmake=$2
@@ -8,7 +9,13 @@ cd "$source_dir"
 presets() { "$cmake" --list-presets="$1" | sed -n 's/^  "\([^"]*\)".*/\1/p' | sort; }
 configure=$(presets configure)
 workflows=$(presets workflow)
-ran=$(sed -n 's/^run cmake --workflow --preset \([^ ]*\)$/\1/p' .ci/run | sort)
+# The README's test command runs the native workflows, in a loop of its own.
+ran=$({
+  sed -n 's/^run cmake --workflow --preset \([^ ]*\)$/\1/p' .ci/run
+  if grep -qx 'run bash tools/test.sh' .ci/run; then
+    sed -n 's/^for preset in \(.*\); do$/\1/p' tools/test.sh | tr ' ' '\n'
+  fi
+} | sort)
 [ -n "$configure" ] || { echo "cmake lists no configure presets" >&2; exit 1; }
 status=0
 if [ "$configure" != "$workflows" ]; then
