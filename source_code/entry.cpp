@@ -1,9 +1,9 @@
 #include "entry.hpp"
 
-#include <functional>
 #include <system_error>
 
 #include "lib/output/console_output.hpp"
+#include "lib/output/dialogue.hpp"
 #include "lib/settings.hpp"
 #include "scense/game.hpp"
 #include "scense/render_doc.hpp"
@@ -46,10 +46,10 @@ void play(lib::Console& console) {
 }
 
 /// The farewell must not turn into a second failure when the terminal is already gone.
-template <class Stream>
-void say(lib::Console& console, Stream stream, std::string_view text) {
+template <class Show>
+void ignoring_failure(Show show) {
   try {
-    std::invoke(stream, console, text);
+    show();
   } catch (const std::system_error&) {
   }
 }
@@ -60,10 +60,9 @@ int main(lib::Console& console) {
   try {
     play(console);
   } catch (const lib::PlayerLeft&) {
-    say(console, &lib::say, FAREWELL);
-    say(console, &lib::Console::write, FAREWELL);
+    ignoring_failure([&] { lib::show(console, FAREWELL); });
   } catch (const std::system_error&) {
-    say(console, &lib::Console::write_error, CANNOT_RUN);
+    ignoring_failure([&] { console.write_error(CANNOT_RUN); });
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "game_fixture.hpp"
-#include "lib/platform/spoken_console.hpp"
+#include "lib/output/announcement_console.hpp"
 
 namespace entry {
 namespace {
@@ -149,11 +149,11 @@ TEST_F(EntryTest, TheScreenIsPreparedOnceAndAConsoleThatCannotBeIsNamed) {
 TEST_F(EntryTest, AScreenReaderRunIsTheAnnouncementsAsPlainLinesAtTheRoundsPace) {
   use_settings(shipped_settings(), {"--screen-reader"});
   lib::FakeConsole terminal;
-  lib::SpokenConsole spoken(terminal);
+  lib::AnnouncementConsole reader(terminal);
   // The star starts under cup 2, and cups 2 and 3 change places four times.
   terminal.randoms = {4, 0, 0, 0, 0, 1};
   terminal.input = {"", "2", "н"};
-  EXPECT_EQ(main(spoken), 0);
+  EXPECT_EQ(main(reader), 0);
 
   EXPECT_TRUE(terminal.out.starts_with(
       "ЗВЕЗДОЛОВ\nДобро пожаловать в \"ЗВЕЗДОЛОВ\")\nПравила игры очень просты:\n"))
@@ -195,8 +195,8 @@ TEST_F(EntryTest, AScreenReaderRunNeedsNoSizeFromTheTerminal) {
     terminal.terminal = c.size;
     terminal.is_terminal = c.is_terminal;
     terminal.input = {"н"};
-    lib::SpokenConsole spoken(terminal);
-    EXPECT_EQ(main(spoken), 0) << c.name;
+    lib::AnnouncementConsole reader(terminal);
+    EXPECT_EQ(main(reader), 0) << c.name;
     EXPECT_EQ(terminal.err, "") << c.name;
     EXPECT_TRUE(terminal.out.ends_with("Начнём играть?) (Д/н)\nНу, тогда до встречи)\n"))
         << c.name << terminal.out;

@@ -6,10 +6,10 @@
 
 #include "entry.hpp"
 #include "lib/args.hpp"
+#include "lib/output/announcement_console.hpp"
 #include "lib/platform/platform.hpp"
-#include "lib/platform/spoken_console.hpp"
 #include "lib/platform/terminal_console.hpp"
-#include "lib/screen_reader.hpp"
+#include "lib/screen_reader_mode.hpp"
 #include "lib/startup.hpp"
 #include "lib/usage.hpp"
 
@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (lib::screen_reader_mode()) {
-    lib::SpokenConsole spoken(*console);
-    return entry::main(spoken);
+    lib::AnnouncementConsole reader(*console);
+    return entry::main(reader);
   }
   return entry::main(*console);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lib/output/console_output.hpp"
+#include "lib/output/dialogue.hpp"
 #include "lib/slow_print.hpp"
 
 namespace lib {
@@ -35,9 +36,7 @@ int ask_choice(Console& console, int highest, std::string_view retry) {
 void show_menu_screen(Console& console, SIZE_TYPE size, std::string_view title,
                       std::string_view text) {
   clear(console);
-  console.announce(title);
-  say(console, text);
-  redraw_line(console, title_bar(size, title));
+  show_line(console, title_bar(size, title));
   slow_print(console, text, 0);
 }
 

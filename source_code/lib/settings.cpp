@@ -7,7 +7,7 @@
 #include "lib/output/unicode.hpp"
 #include "lib/platform/files.hpp"
 #include "lib/platform/platform.hpp"
-#include "lib/screen_reader.hpp"
+#include "lib/screen_reader_mode.hpp"
 
 namespace lib {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "lib/difficult.hpp"
 #include "lib/menu.hpp"
+#include "lib/output/dialogue.hpp"
 #include "lib/output/format.hpp"
 #include "lib/settings.hpp"
 
@@ -76,9 +77,7 @@ std::optional<Settings::PageResult> Settings::edit_page(Console& console, SIZE_T
   } else {
     set_any_bool(val, stored_for(val, number == 1));
   }
-  constexpr std::string_view SAVED = "Изменения сохранены!";
-  console.announce(SAVED);
-  console.write(SAVED);
+  show(console, "Изменения сохранены!");
   console.pause(1.5);
   return PageResult::changed;
 }

@@ -2,12 +2,15 @@
 
 #include <string>
 
+#include "lib/output/announce.hpp"
 #include "lib/output/console_output.hpp"
 #include "lib/settings.hpp"
 
 namespace lib {
 
 void slow_print(Console& console, std::string_view string, double delay) {
+  // All of it at once: a listener need not wait for the typing.
+  announce(console, string);
   const long x = get_size(console).second;
   if (!Settings::get_animation() || delay == 0) {
     console.write(string);

@@ -6,8 +6,8 @@
 
 namespace lib {
 
-/// Prints `string` as if typed, breaking lines one column short of the terminal's width; at
-/// once when the animation setting is off or `delay` is 0.
+/// Announces `string`, then prints it as if typed, breaking lines one column short of the
+/// terminal's width; at once when the animation setting is off or `delay` is 0.
 void slow_print(Console& console, std::string_view string, double delay = 0.025);
 
 }  // namespace lib

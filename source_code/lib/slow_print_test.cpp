@@ -39,6 +39,19 @@ TEST_F(SlowPrintTest, PrintsAtOnceWithoutAnimationOrDelay) {
   EXPECT_EQ(console_.transcript, "Тогда продолжим)\nещё");
 }
 
+TEST_F(SlowPrintTest, AnnouncesAllItsLinesBeforeTheFirstLetterShows) {
+  for (const double delay : {0.5, 0.0}) {
+    console_ = FakeConsole();
+    slow_print(console_, "\nДо встречи)\n  \nНачнём играть?) (Д/н): ", delay);
+    EXPECT_EQ(console_.heard(), (std::vector<std::string>{"До встречи)", "Начнём играть?) (Д/н)"}))
+        << delay;
+    for (const FakeConsole::Announcement& announcement : console_.announcements) {
+      EXPECT_EQ(announcement.output_before, 0U) << delay;
+      EXPECT_EQ(announcement.pauses_before, 0U) << delay;
+    }
+  }
+}
+
 TEST_F(SlowPrintTest, ANarrowTerminalNeverBreaksLines) {
   console_.terminal = {24, 1};
   slow_print(console_, "ab", 1);

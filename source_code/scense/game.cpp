@@ -8,6 +8,7 @@
 #include "lib/difficult.hpp"
 #include "lib/frames.hpp"
 #include "lib/output/console_output.hpp"
+#include "lib/output/dialogue.hpp"
 #include "lib/output/format.hpp"
 #include "lib/output/unicode.hpp"
 #include "lib/settings.hpp"
@@ -33,6 +34,12 @@ std::string exchanging(std::pair<int, int> cups) {
   return lib::format("Меняются %s и %s", cups.first + 1, cups.second + 1);
 }
 
+/// `number` is the cup's, as the screen or the listener gets it; "во 2" is read "во втором".
+std::string star_was_under(int cup, std::string_view number) {
+  return lib::format("Звёздочка была в%s %s стакане", std::string_view(cup == 2 ? "о" : ""),
+                     number);
+}
+
 std::string the_score() {
   return lib::format("Счёт: выиграно %s, проиграно %s", count[0], count[1]);
 }
@@ -41,7 +48,6 @@ constexpr std::string_view QUESTION = "В каком стакане звёздо
 constexpr std::string_view ASK_AGAIN = "Вы ввели данные неверно! Повторите попытку (1, 2, 3): ";
 constexpr std::string_view GO_ON = "Вы хотите продолжить? (Д/н): ";
 constexpr std::string_view GOING_ON = "Тогда продолжим)";
-constexpr std::string_view SEE_YOU = "Ну, тогда до встречи)";
 
 std::string line_ends(int n) {
   return std::string(static_cast<std::size_t>(std::max(0, n)), '\n');
@@ -108,12 +114,10 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
               Color::ON_RED)
             .str() +
         "\n");
-    console.write(center_text(size, lib::format("Звёздочка была в%s %s стакане",
-                                                std::string_view(p + 1 == 2 ? "о" : ""),
-                                                Color(p + 1, Color::GREEN))) +
+    console.write(center_text(size, star_was_under(p + 1, Color(p + 1, Color::GREEN).str())) +
                   "\n");
-    console.announce(lib::format("Вы проиграли. Звёздочка была в%s %s стакане. %s",
-                                 std::string_view(p + 1 == 2 ? "о" : ""), p + 1, the_score()));
+    console.announce(lib::format("Вы проиграли. %s. %s",
+                                 star_was_under(p + 1, std::to_string(p + 1)), the_score()));
   } else {
     ++count[0];
     console.write(
@@ -125,12 +129,10 @@ bool game(lib::Console& console, lib::SIZE_TYPE size) {
   }
 
   if (lib::if_yes(lib::prompt(console, GO_ON))) {
-    lib::say(console, GOING_ON);
     lib::slow_print(console, GOING_ON);
     console.pause(0.4);
     return true;
   }
-  lib::say(console, SEE_YOU);
   lib::slow_print(console, SEE_YOU);
   return false;
 }

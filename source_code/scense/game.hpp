@@ -8,6 +8,8 @@
 namespace scense {
 
 inline constexpr std::string_view TITLE = "ЗВЕЗДОЛОВ";
+/// The goodbye of a player who does not want to play (on).
+inline constexpr std::string_view SEE_YOU = "Ну, тогда до встречи)";
 
 /// [wins, losses] of the run; never saved.
 inline std::array<int, 2> count = {0, 0};

@@ -2,11 +2,13 @@
 
 #include "lib/doc.hpp"
 #include "lib/output/console_output.hpp"
+#include "lib/output/dialogue.hpp"
 #include "lib/output/format.hpp"
 #include "lib/output/unicode.hpp"
 #include "lib/settings.hpp"
 #include "lib/slow_print.hpp"
 #include "lib/startup.hpp"
+#include "scense/game.hpp"
 #include "scense/render_doc.hpp"
 #include "scense/settings.hpp"
 
@@ -14,7 +16,6 @@ namespace scense {
 namespace {
 
 constexpr std::string_view STARTING = "Тогда начинаем)";
-constexpr std::string_view SEE_YOU = "Ну, тогда до встречи)";
 
 }  // namespace
 
@@ -23,7 +24,6 @@ SceneResult render_doc(lib::Console& console, lib::SIZE_TYPE size) {
   console.write("\n");
   const std::string rules =
       lib::format(lib::DOC, lib::CUP_SYMBOL, lib::STAR_SYMBOL, Settings::settings_keys());
-  lib::say(console, rules);
   lib::slow_print(console, rules);
   const std::string answer = lib::read_answer(console);
   if (std::find(Settings::KEYS.begin(), Settings::KEYS.end(), lib::to_lower(answer)) !=
@@ -31,12 +31,10 @@ SceneResult render_doc(lib::Console& console, lib::SIZE_TYPE size) {
     return settings(console, size);
   }
   if (lib::if_yes(answer)) {
-    lib::say(console, STARTING);
     lib::slow_print(console, STARTING);
     console.pause(1);
     return SceneResult::yes;
   }
-  lib::say(console, SEE_YOU);
   lib::slow_print(console, SEE_YOU);
   return SceneResult::no;
 }

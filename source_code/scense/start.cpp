@@ -10,7 +10,7 @@ void start(lib::Console& console, lib::SIZE_TYPE size) {
   using color_class::Color;
   const double d = lib::Settings::get_animation() ? 1 : 0;
   const std::size_t title_length = lib::length(TITLE);
-  // Said in place of the animation, which is all a screen reader would get of it.
+  // Announced in place of the animation, which is all a screen reader would get of it.
   if (title != TITLE) {
     console.announce(TITLE);
   }

@@ -52,21 +52,11 @@ class Console {
   /// cannot, and lines as wide as the window will take two rows.
   virtual bool prepare_screen() = 0;
   /// Tells a player who follows the game by ear what a sighted player follows on the screen:
-  /// one plain line of the game's own texts (the title, the rules, the menus, each prompt, where
-  /// the star is, which cups change places, the result). Shows nothing by itself: the page hands
-  /// it to the screen reader, the terminal's screen-reader mode (SpokenConsole) writes it as a
-  /// line of its own, and a terminal outside that mode ignores it.
+  /// one line of the game's own texts (the title, the rules, the menus, each prompt, where the
+  /// star is, which cups change places, the result). Shows nothing by itself: the page hands it
+  /// to the screen reader, the terminal's screen-reader mode writes it as a line of its own, and
+  /// a terminal outside that mode ignores it.
   virtual void announce(std::string_view /*text*/) {}
 };
-
-/// Reads the answer to what is on the screen; throws InputClosed at the end of input.
-std::string read_answer(Console& console);
-
-/// Announces each line of a screen's text that holds more than blanks, plain and without its
-/// indent; a prompt's closing colon is left out, as the answer follows it on the screen only.
-void say(Console& console, std::string_view text);
-
-/// Says and prints the prompt and reads the answer; throws InputClosed at the end of input.
-std::string prompt(Console& console, std::string_view text);
 
 }  // namespace lib

@@ -13,11 +13,10 @@
 #include <random>
 #include <system_error>
 
-#include "lib/platform/line_buffer.hpp"
-#include "lib/platform/pause_schedule.hpp"
 #include "lib/platform/posix/io_posix.hpp"
 #include "lib/platform/posix/posix_extensions.hpp"
 #include "lib/platform/terminal_console.hpp"
+#include "lib/platform/wait_loops.hpp"
 
 extern char** environ;
 
@@ -126,44 +125,30 @@ class PosixConsole : public Console {
   void write_error(std::string_view text) override { write_all(STDERR_FILENO, text); }
 
   std::optional<std::string> read_line() override {
-    schedule_.break_beat();
-    while (true) {
-      check_interrupt();
-      if (std::optional<std::string> line = input_.next_line()) {
-        return line;
-      }
-      if (input_.exhausted()) {
-        return std::nullopt;
-      }
+    return waits_.read_line(check_interrupt, [this] {
       const bool readable = wait_readable(STDIN_FILENO, nullptr);
       check_interrupt();
       if (!readable) {
-        continue;
+        return;
       }
       char bytes[4096];
       const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
       if (n > 0) {
-        input_.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+        waits_.input.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // End of input, or a terminal that has gone away: either way nothing more will come.
-        input_.close();
+        waits_.input.close();
       }
-    }
+    });
   }
 
   void pause(double seconds) override {
-    const double deadline = schedule_.deadline(monotonic_seconds(), seconds);
-    while (true) {
-      check_interrupt();
-      const double left = deadline - monotonic_seconds();
-      if (left <= 0) {
-        return;
-      }
+    waits_.pause(seconds, monotonic_seconds, check_interrupt, [](double left) {
       timespec timeout{};
       timeout.tv_sec = static_cast<time_t>(left);
       timeout.tv_nsec = static_cast<long>((left - std::floor(left)) * 1e9);
       wait_readable(-1, &timeout);
-    }
+    });
   }
 
   SIZE_TYPE size() override {
@@ -199,8 +184,7 @@ class PosixConsole : public Console {
     }
   }
 
-  LineBuffer input_;
-  PauseSchedule schedule_;
+  WaitLoops waits_;
   std::mt19937 random_;
 };
 

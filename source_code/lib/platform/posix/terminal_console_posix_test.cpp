@@ -10,6 +10,7 @@
 
 #include "files.hpp"
 #include "lib/platform/terminal_console.hpp"
+#include "read_lines.hpp"
 #include "scratch_dir.hpp"
 
 namespace lib {
@@ -67,11 +68,7 @@ TEST(PosixConsole, RedirectedInputIsSplitIntoLinesWithoutTheirEnds) {
     std::ofstream(in, std::ios::binary) << c.bytes;
     const Redirect redirect(STDIN_FILENO, in, O_RDONLY);
     const std::unique_ptr<Console> console = make_terminal_console();
-    std::vector<std::string> lines;
-    while (std::optional<std::string> line = console->read_line()) {
-      lines.push_back(*line);
-    }
-    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(read_all_lines(*console), c.lines) << c.name;
     EXPECT_EQ(console->read_line(), std::nullopt) << c.name;
   }
 }

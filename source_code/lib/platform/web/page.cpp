@@ -24,7 +24,7 @@ EM_JS(void, page_wake, (), { Module.page.wake(); });
 EM_JS(int, page_store, (const char* path, const char* bytes, std::size_t size), {
   return Module.page.store(UTF8ToString(path), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
 });
-EM_JS(void, page_say, (const char* text, std::size_t size), {
+EM_JS(void, page_announce, (const char* text, std::size_t size), {
   Module.page.say(UTF8ToString(text, size));
 });
 EM_JS(std::uint32_t, page_random, (), {
@@ -62,8 +62,8 @@ bool store(const char* path, std::string_view bytes) {
   return page_store(path, bytes.data(), bytes.size()) != 0;
 }
 
-void say(std::string_view text) {
-  page_say(text.data(), text.size());
+void announce(std::string_view text) {
+  page_announce(text.data(), text.size());
 }
 
 void receive_keys(KeyReceiver& receiver) {

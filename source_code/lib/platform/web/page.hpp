@@ -52,7 +52,7 @@ bool store(const char* path, std::string_view bytes);
 
 /// Hands a text to the page's screen reader, for a player who cannot see the screen; the page
 /// reads it out only where the player has asked for that.
-void say(std::string_view text);
+void announce(std::string_view text);
 
 /// From the browser's cryptographic source.
 std::uint32_t random();

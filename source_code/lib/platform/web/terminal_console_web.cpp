@@ -10,9 +10,8 @@
 #include <random>
 #include <string_view>
 
-#include "lib/platform/line_buffer.hpp"
-#include "lib/platform/pause_schedule.hpp"
 #include "lib/platform/terminal_console.hpp"
+#include "lib/platform/wait_loops.hpp"
 #include "lib/platform/web/line_discipline.hpp"
 #include "lib/platform/web/page.hpp"
 
@@ -42,30 +41,15 @@ class WebConsole : public Console, private page::KeyReceiver {
   void write_error(std::string_view text) override { write(text); }
 
   std::optional<std::string> read_line() override {
-    schedule_.break_beat();
-    while (true) {
-      check_interrupt();
-      if (std::optional<std::string> line = input_.next_line()) {
-        return line;
-      }
-      if (input_.exhausted()) {
-        return std::nullopt;
-      }
-      // The game's stack unwinds to the page here and rewinds when a key wakes it.
-      page::wait(page::UNTIL_WOKEN, page::Waiting::for_a_line);
-    }
+    // The game's stack unwinds to the page in each wait and rewinds when a key wakes it.
+    return waits_.read_line([this] { check_interrupt(); },
+                            [] { page::wait(page::UNTIL_WOKEN, page::Waiting::for_a_line); });
   }
 
   void pause(double seconds) override {
-    const double deadline = schedule_.deadline(now(), seconds);
-    while (true) {
-      check_interrupt();
-      const double left = deadline - now();
-      if (left <= 0) {
-        return;
-      }
-      page::wait(left * 1000, page::Waiting::for_time);
-    }
+    waits_.pause(
+        seconds, [] { return now(); }, [this] { check_interrupt(); },
+        [](double left) { page::wait(left * 1000, page::Waiting::for_time); });
   }
 
   SIZE_TYPE size() override { return {page::rows(), page::columns()}; }
@@ -82,7 +66,7 @@ class WebConsole : public Console, private page::KeyReceiver {
 
   bool prepare_screen() override { return true; }
 
-  void announce(std::string_view text) override { page::say(text); }
+  void announce(std::string_view text) override { page::announce(text); }
 
  private:
   /// Keys from the page, at any time: their echo shows at once, what they finish waits for the
@@ -92,9 +76,9 @@ class WebConsole : public Console, private page::KeyReceiver {
     if (!echo.empty()) {
       write(echo);
     }
-    input_.feed(discipline_.take_input());
+    waits_.input.feed(discipline_.take_input());
     if (discipline_.ended()) {
-      input_.close();
+      waits_.input.close();
     }
     page::wake();
   }
@@ -108,8 +92,7 @@ class WebConsole : public Console, private page::KeyReceiver {
   }
 
   LineDiscipline discipline_;
-  LineBuffer input_;
-  PauseSchedule schedule_;
+  WaitLoops waits_;
   CryptoRandom random_;
 };
 

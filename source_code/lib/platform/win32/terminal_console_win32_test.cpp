@@ -12,6 +12,7 @@
 #include "files.hpp"
 #include "lib/platform/terminal_console.hpp"
 #include "lib/platform/win32/terminal_console_win32.hpp"
+#include "read_lines.hpp"
 
 namespace lib {
 namespace {
@@ -118,11 +119,7 @@ TEST_F(WindowsConsoleTest, RedirectedInputIsSplitIntoLinesWithoutTheirEnds) {
   for (const Case& c : cases) {
     input(c.bytes, c.pipe);
     const std::unique_ptr<Console> console = make_terminal_console();
-    std::vector<std::string> lines;
-    while (std::optional<std::string> line = console->read_line()) {
-      lines.push_back(*line);
-    }
-    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(read_all_lines(*console), c.lines) << c.name;
     EXPECT_EQ(console->read_line(), std::nullopt) << c.name;
   }
 }

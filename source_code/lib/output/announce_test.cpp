@@ -1,4 +1,4 @@
-#include "lib/platform/console.hpp"
+#include "lib/output/announce.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace lib {
 namespace {
 
-TEST(SayTest, EachLineThatHoldsWordsIsSaidPlainWithoutItsIndent) {
+TEST(AnnounceTest, EachLineThatHoldsWordsIsAnnouncedPlainWithoutItsIndent) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
       {"Изменения сохранены!", {"Изменения сохранены!"}},
       {"\nДо встречи)\n", {"До встречи)"}},
@@ -21,20 +21,10 @@ TEST(SayTest, EachLineThatHoldsWordsIsSaidPlainWithoutItsIndent) {
   };
   for (const auto& [text, lines] : cases) {
     FakeConsole console;
-    say(console, text);
+    announce(console, text);
     EXPECT_EQ(console.heard(), lines) << text;
     EXPECT_EQ(console.out, "") << text;
   }
-}
-
-TEST(SayTest, APromptIsSaidBeforeItIsShownAndTheAnswerRead) {
-  FakeConsole console;
-  console.input = {"да"};
-  EXPECT_EQ(prompt(console, "\n\nВы хотите продолжить? (Д/н): "), "да");
-  EXPECT_EQ(console.heard(), std::vector<std::string>{"Вы хотите продолжить? (Д/н)"});
-  EXPECT_EQ(console.announcements[0].output_before, 0U);
-  EXPECT_EQ(console.out, "\n\nВы хотите продолжить? (Д/н): ");
-  EXPECT_THROW(prompt(console, "Ещё? "), InputClosed);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
-#include "lib/platform/spoken_console.hpp"
+#include "lib/output/announcement_console.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "fake_console.hpp"
+#include "lib/output/dialogue.hpp"
 
 namespace lib {
 namespace {
 
-TEST(SpokenConsoleTest, OnlyTheAnnouncementsReachTheTerminalAsWholePlainLines) {
+TEST(AnnouncementConsoleTest, OnlyTheAnnouncementsReachTheTerminalAsWholePlainLines) {
   struct Case {
     std::string name;
     std::function<void(Console&)> act;
@@ -32,34 +33,34 @@ TEST(SpokenConsoleTest, OnlyTheAnnouncementsReachTheTerminalAsWholePlainLines) {
   for (const Case& c : cases) {
     FakeConsole terminal;
     terminal.input = {"1"};
-    SpokenConsole spoken(terminal);
-    c.act(spoken);
+    AnnouncementConsole reader(terminal);
+    c.act(reader);
     EXPECT_EQ(terminal.out, c.out) << c.name;
     EXPECT_TRUE(terminal.shell_commands.empty()) << c.name;
   }
 }
 
-TEST(SpokenConsoleTest, ReadingWaitingChanceErrorsAndAnnouncementsGoThrough) {
+TEST(AnnouncementConsoleTest, ReadingWaitingChanceErrorsAndAnnouncementsGoThrough) {
   FakeConsole terminal;
   terminal.input = {"2"};
   terminal.randoms = {3};
   terminal.screen_ready = false;
-  SpokenConsole spoken(terminal);
-  EXPECT_EQ(spoken.read_line(), "2");
-  EXPECT_EQ(spoken.read_line(), std::nullopt);
-  spoken.pause(0.4);
+  AnnouncementConsole reader(terminal);
+  EXPECT_EQ(reader.read_line(), "2");
+  EXPECT_EQ(reader.read_line(), std::nullopt);
+  reader.pause(0.4);
   EXPECT_EQ(terminal.pauses, std::vector<double>{0.4});
-  EXPECT_EQ(spoken.random_int(1, 3), 3);
-  spoken.write_error("ошибка\n");
+  EXPECT_EQ(reader.random_int(1, 3), 3);
+  reader.write_error("ошибка\n");
   EXPECT_EQ(terminal.err, "ошибка\n");
   // Lines of text need no terminal emulation, so the console is not asked for it.
-  EXPECT_TRUE(spoken.prepare_screen());
+  EXPECT_TRUE(reader.prepare_screen());
   EXPECT_EQ(terminal.screen_requests, 0);
 
   terminal.interrupt_at_pause = 1;
-  EXPECT_THROW(spoken.pause(1), Interrupted);
+  EXPECT_THROW(reader.pause(1), Interrupted);
 
-  spoken.announce("\x1b[32mЗвёздочка в стакане 1\x1b[0m");
+  reader.announce("\x1b[32mЗвёздочка в стакане 1\x1b[0m");
   EXPECT_EQ(terminal.heard(), std::vector<std::string>{"\x1b[32mЗвёздочка в стакане 1\x1b[0m"});
 }
 

@@ -9,12 +9,12 @@ namespace lib {
 /// screen reader reads a terminal as it changes; the game's screens redraw lines, type texts
 /// out letter by letter and clear the screen, which reach it as fragments, emoji and silence.
 /// Reading, waiting, chance and errors go to the wrapped console as they are.
-class SpokenConsole : public Console {
+class AnnouncementConsole : public Console {
  public:
   /// The size the unseen screens are laid out for: a usual terminal's, wide enough for all.
   static constexpr SIZE_TYPE LAYOUT_SIZE = {24, 80};
 
-  explicit SpokenConsole(Console& terminal) : terminal_(terminal) {}
+  explicit AnnouncementConsole(Console& terminal) : terminal_(terminal) {}
 
   /// The screen's bytes are not for this player.
   void write(std::string_view) override {}
@@ -29,8 +29,7 @@ class SpokenConsole : public Console {
   int random_int(int low, int high) override { return terminal_.random_int(low, high); }
   /// Whole lines need nothing switched on: a long one wraps as any line of text does.
   bool prepare_screen() override { return true; }
-  /// One line, with whatever would move the cursor or sound taken out; the wrapped console is
-  /// told of it too.
+  /// One plain line (plain_line); the wrapped console is told of it too.
   void announce(std::string_view text) override;
 
  private:

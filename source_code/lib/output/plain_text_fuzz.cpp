@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/platform/plain_text.hpp"
+#include "lib/output/plain_text.hpp"
 
 namespace {
 

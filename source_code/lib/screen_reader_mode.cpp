@@ -1,4 +1,4 @@
-#include "lib/screen_reader.hpp"
+#include "lib/screen_reader_mode.hpp"
 
 #include <string>
 

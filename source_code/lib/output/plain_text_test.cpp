@@ -1,4 +1,4 @@
-#include "lib/platform/plain_text.hpp"
+#include "lib/output/plain_text.hpp"
 
 #include <gtest/gtest.h>
 
