@@ -1,40 +1,43 @@
-# Writes the shells' completions of the game's flags from TABLE (flags.tsv) into OUTPUT_DIR: bash's
-# zvezdolov, zsh's _zvezdolov and fish's zvezdolov.fish, each named as its shell looks it up.
-#   cmake -DTABLE=completions/flags.tsv -DOUTPUT_DIR=... -P generate.cmake
-file(STRINGS ${TABLE} lines ENCODING UTF-8 REGEX "^[^#]")
-set(source "written by completions/generate.cmake from completions/flags.tsv")
+# Writes the shells' completions of the game's flags from TABLE (the game's table of flags) into
+# OUTPUT_DIR: bash's zvezdolov, zsh's _zvezdolov and fish's zvezdolov.fish, each named as its shell
+# looks it up.
+#   cmake -DTABLE=source_code/lib/flags.tsv -DOUTPUT_DIR=... -P generate.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/flag_table.cmake)
+zvezdolov_read_flags(${TABLE})
+set(source "written by completions/generate.cmake from source_code/lib/flags.tsv")
 
 set(bash_words)
 set(bash_notes)
 set(zsh_specs)
 set(fish_lines)
-foreach(line IN LISTS lines)
-  if(NOT line MATCHES "^(-|[A-Za-z])\t([a-z][a-z-]*)\t([^\t]+)$")
-    message(FATAL_ERROR "${TABLE}: not \"letter<TAB>long flag<TAB>description\": ${line}")
-  endif()
-  set(letter ${CMAKE_MATCH_1})
-  set(long ${CMAKE_MATCH_2})
-  set(text "${CMAKE_MATCH_3}")
+math(EXPR last "${FLAG_COUNT} - 1")
+foreach(i RANGE ${last})
+  set(short "${FLAG_${i}_SHORT}")
+  set(long "${FLAG_${i}_LONG}")
+  # The lines of --help make one description.
+  list(JOIN FLAG_${i}_HELP " " text)
   # zsh reads the description between brackets in single quotes; fish in single quotes.
   string(REGEX REPLACE "([][:\\\\])" "\\\\\\1" zsh_text "${text}")
   string(REPLACE "'" "'\\''" zsh_text "${zsh_text}")
   string(REGEX REPLACE "(['\\\\])" "\\\\\\1" fish_text "${text}")
-  if(letter STREQUAL "-")
-    set(flags "    --${long}")
-    list(APPEND bash_words --${long})
-    string(APPEND zsh_specs "  '--${long}[${zsh_text}]' \\\n")
-    string(APPEND fish_lines "complete -c zvezdolov -l ${long} -d '${fish_text}'\n")
+  # fish names a flag without its dashes.
+  string(SUBSTRING "${long}" 2 -1 fish_long)
+  if(short STREQUAL "")
+    set(flags "    ${long}")
+    list(APPEND bash_words ${long})
+    string(APPEND zsh_specs "  '${long}[${zsh_text}]' \\\n")
+    string(APPEND fish_lines "complete -c zvezdolov -l ${fish_long} -d '${fish_text}'\n")
   else()
-    set(flags "-${letter}, --${long}")
-    list(APPEND bash_words -${letter} --${long})
-    string(APPEND zsh_specs "  '-${letter}[${zsh_text}]' '--${long}[${zsh_text}]' \\\n")
-    string(APPEND fish_lines "complete -c zvezdolov -s ${letter} -l ${long} -d '${fish_text}'\n")
+    set(flags "${short}, ${long}")
+    list(APPEND bash_words ${short} ${long})
+    string(APPEND zsh_specs "  '${short}[${zsh_text}]' '${long}[${zsh_text}]' \\\n")
+    string(SUBSTRING "${short}" 1 1 fish_short)
+    string(APPEND fish_lines
+      "complete -c zvezdolov -s ${fish_short} -l ${fish_long} -d '${fish_text}'\n")
   endif()
   string(APPEND bash_notes "#   ${flags}  ${text}\n")
 endforeach()
-if(NOT bash_words)
-  message(FATAL_ERROR "${TABLE} names no flag")
-endif()
 list(JOIN bash_words " " bash_words)
 
 # bash shows no descriptions; they stand in the file for its reader. The game takes flags only,

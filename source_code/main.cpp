@@ -6,6 +6,7 @@
 
 #include "entry.hpp"
 #include "lib/args.hpp"
+#include "lib/flags.hpp"
 #include "lib/output/announcement_console.hpp"
 #include "lib/platform/platform.hpp"
 #include "lib/platform/terminal_console.hpp"
@@ -26,11 +27,11 @@ int main(int argc, char** argv) {
   try {
     // Help and version answer without loading the settings or making the player's folder.
     lib::set_command_line(arguments);
-    if (lib::args({"--version"})) {
+    if (lib::args(lib::flags::VERSION)) {
       console->write(lib::version());
       return 0;
     }
-    if (lib::args({"--help"})) {
+    if (lib::args(lib::flags::HELP)) {
       const std::filesystem::path data = lib::data_directory(false);
       console->write(lib::usage(data / "settings.json", lib::readme_path(data)));
       return 0;

@@ -55,4 +55,9 @@ bool args(std::initializer_list<std::string_view> flags) {
   return letters.find((*short_flag)[1]) != std::u32string::npos;
 }
 
+bool args(const Flag& flag) {
+  // An empty form would match an empty argument.
+  return flag.short_form.empty() ? args({flag.long_form}) : args({flag.short_form, flag.long_form});
+}
+
 }  // namespace lib

@@ -7,6 +7,7 @@
 
 #include "lib/args.hpp"
 #include "lib/difficult.hpp"
+#include "lib/flags.hpp"
 #include "lib/settings.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The stored level names none, so a pause in force must come from a flag, and the menu must
   // be able to name its level.
   const std::optional<double> speed = lib::Settings::get_speed();
-  const bool flagged = lib::args({"-H", "--super-hard"}) || lib::args({"-h", "--hard"}) ||
-                       lib::args({"-e", "--easy"}) || lib::args({"-E", "--super-easy"});
+  const bool flagged = lib::args(lib::flags::SUPER_HARD) || lib::args(lib::flags::HARD) ||
+                       lib::args(lib::flags::EASY) || lib::args(lib::flags::SUPER_EASY);
   if (speed.has_value() != flagged || (speed && lib::DIFFICULT::get_level(*speed) == nullptr)) {
     std::abort();
   }

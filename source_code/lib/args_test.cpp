@@ -5,6 +5,7 @@
 #include "color_class.hpp"
 #include "environment.hpp"
 #include "game_fixture.hpp"
+#include "lib/flags.hpp"
 
 namespace lib {
 namespace {
@@ -75,6 +76,19 @@ TEST_F(FlagsTest, FlagsForceOnlyForTheRunAndNeverReachTheFile) {
   Settings::set_animation(false);
   EXPECT_NE(file_text().find("\"simple_symbols\": false"), std::string::npos);
   EXPECT_EQ(Settings::get_state(Settings::SIMPLE_SYMBOLS).text, "ВЫКЛЮЧЕНО");
+}
+
+// A flag with no short form is its long form alone: no empty argument and no group stands for it.
+TEST(FlagWithoutAShortForm, IsOnlyItsLongForm) {
+  const std::pair<std::vector<std::string>, bool> cases[] = {
+      {{"--help"}, true}, {{"-s", "--help"}, true}, {{""}, false},    {{"-"}, false},
+      {{"-help"}, false}, {{"--help=1"}, false},    {{"-sS"}, false},
+  };
+  for (const auto& [arguments, present] : cases) {
+    set_command_line(arguments);
+    EXPECT_EQ(args(flags::HELP), present) << ::testing::PrintToString(arguments);
+  }
+  set_command_line({});
 }
 
 TEST_F(FlagsTest, NoColorInTheEnvironmentSwitchesColoursOff) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "lib/args.hpp"
+#include "lib/flags.hpp"
 #include "lib/output/unicode.hpp"
 #include "lib/platform/platform.hpp"
 
@@ -14,7 +15,7 @@ bool accessible_value_on(std::optional<std::string_view> value) {
 
 bool screen_reader_mode() {
   const std::optional<std::string> accessible = platform::environment("ACCESSIBLE");
-  return args({"--screen-reader"}) ||
+  return args(flags::SCREEN_READER) ||
          accessible_value_on(accessible ? std::optional<std::string_view>(*accessible)
                                         : std::nullopt);
 }

@@ -4,6 +4,7 @@
 
 #include "color_class.hpp"
 #include "lib/args.hpp"
+#include "lib/flags.hpp"
 #include "lib/output/unicode.hpp"
 #include "lib/platform/files.hpp"
 #include "lib/platform/platform.hpp"
@@ -104,8 +105,8 @@ bool Settings::truthy(const json& value) {
   return false;
 }
 
-json Settings::get_param(std::string_view key, std::initializer_list<std::string_view> flags) {
-  if (args(flags)) {
+json Settings::get_param(std::string_view key, const Flag* forcing) {
+  if (forcing && args(*forcing)) {
     return true;
   }
   const auto found = DATA.find(key);
@@ -115,36 +116,34 @@ json Settings::get_param(std::string_view key, std::initializer_list<std::string
 // -f and -c switch off what their names say, so they cannot go through get_param's forcing. A
 // screen reader would get typed-out texts and the growing banner in fragments, letter by letter.
 bool Settings::get_animation() {
-  return !args({"-f", "--fast"}) && !screen_reader_mode() && truthy(get_param(ANIMATION));
+  return !args(flags::FAST) && !screen_reader_mode() && truthy(get_param(ANIMATION));
 }
 
 bool Settings::get_color() {
   const std::optional<std::string> no_color = platform::environment("NO_COLOR");
-  return !args({"-c", "--no-color"}) && !(no_color && !no_color->empty()) &&
-         truthy(get_param(COLOR));
+  return !args(flags::NO_COLOR) && !(no_color && !no_color->empty()) && truthy(get_param(COLOR));
 }
 bool Settings::get_simple() {
-  return truthy(get_param(SIMPLE_SYMBOLS, {"-s", "--simple"}));
+  return truthy(get_param(SIMPLE_SYMBOLS, &flags::SIMPLE));
 }
 bool Settings::get_check_size() {
-  return truthy(get_param(CHECK_SIZE, {"-S", "--no-check-size"}));
+  return truthy(get_param(CHECK_SIZE, &flags::NO_CHECK_SIZE));
 }
 
 const Level* Settings::get_level() {
   struct Override {
-    std::string_view short_flag;
-    std::string_view long_flag;
+    const Flag& flag;
     std::string_view level;
   };
   // In this order, whatever the order on the command line.
   static constexpr Override OVERRIDES[] = {
-      {"-H", "--super-hard", lib::DIFFICULT::STR_SUPER_HARD},
-      {"-h", "--hard", lib::DIFFICULT::STR_HARD},
-      {"-e", "--easy", lib::DIFFICULT::STR_EASY},
-      {"-E", "--super-easy", lib::DIFFICULT::STR_SUPER_EASY},
+      {flags::SUPER_HARD, lib::DIFFICULT::STR_SUPER_HARD},
+      {flags::HARD, lib::DIFFICULT::STR_HARD},
+      {flags::EASY, lib::DIFFICULT::STR_EASY},
+      {flags::SUPER_EASY, lib::DIFFICULT::STR_SUPER_EASY},
   };
   for (const Override& o : OVERRIDES) {
-    if (args({o.short_flag, o.long_flag})) {
+    if (args(o.flag)) {
       return lib::DIFFICULT::find(std::string(o.level));
     }
   }

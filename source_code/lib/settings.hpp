@@ -2,7 +2,6 @@
 
 #include <array>
 #include <filesystem>
-#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "color_class.hpp"
 #include "lib/difficult.hpp"
+#include "lib/flag.hpp"
 #include "lib/platform/console.hpp"
 
 namespace lib {
@@ -49,8 +49,8 @@ class Settings {
   /// How a stored value counts when a switch is expected.
   static bool truthy(const json& value);
 
-  /// The stored value, true when one of `flags` is on the command line, false when absent.
-  static json get_param(std::string_view key, std::initializer_list<std::string_view> flags = {});
+  /// The stored value, true when the `forcing` flag is on the command line, false when absent.
+  static json get_param(std::string_view key, const Flag* forcing = nullptr);
   static bool get_animation();
   static bool get_color();
   static bool get_simple();
