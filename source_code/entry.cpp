@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "lib/flags.hpp"
 #include "lib/output/console_output.hpp"
 #include "lib/output/dialogue.hpp"
 #include "lib/settings.hpp"
@@ -10,6 +11,14 @@
 #include "scense/start.hpp"
 
 namespace entry {
+
+std::string too_narrow() {
+  const lib::Flag& flag = lib::flags::NO_CHECK_SIZE;
+  return "Ширина консоли уж слишком мала, сделайте её пошире (или поставьте флаг " +
+         std::string(flag.short_form) + " или " + std::string(flag.long_form) +
+         " для снятия проверки на размер консоли)\n";
+}
+
 namespace {
 
 /// Banner and rules until the player starts (true) or declines (false); the menu leads back here.
@@ -31,7 +40,7 @@ bool opening(lib::Console& console, lib::SIZE_TYPE size) {
 void play(lib::Console& console) {
   const lib::SIZE_TYPE size = lib::get_size(console);
   if (size.second < 39 && !lib::Settings::get_check_size()) {
-    console.write_error(TOO_NARROW);
+    console.write_error(too_narrow());
     return;
   }
   if (!console.prepare_screen()) {

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <string>
+
 #include "lib/platform/console.hpp"
 
 namespace entry {
 
 inline constexpr std::string_view FAREWELL = "\nДо встречи)\n";
 inline constexpr std::string_view CANNOT_RUN = "Хмм, кажется, здесь нельзя запустить эту игру...\n";
-inline constexpr std::string_view TOO_NARROW =
-    "Ширина консоли уж слишком мала, сделайте её пошире (или поставьте флаг -S или "
-    "--no-check-size для снятия проверки на размер консоли)\n";
+/// What a console too narrow for the game is told, naming the flag that skips the check.
+std::string too_narrow();
 inline constexpr std::string_view OLD_CONSOLE =
     "Эта консоль переносит строки на всю ширину окна раньше времени, и экран игры может "
     "съехать: нужна Windows 10 или новее либо Windows Terminal\n";

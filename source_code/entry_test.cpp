@@ -28,6 +28,9 @@ class EntryTest : public GameFixture {
 };
 
 TEST_F(EntryTest, ANarrowConsoleIsRefusedUnlessTheCheckIsOff) {
+  const std::string TOO_NARROW =
+      "Ширина консоли уж слишком мала, сделайте её пошире (или поставьте флаг -S или "
+      "--no-check-size для снятия проверки на размер консоли)\n";
   struct Case {
     int columns;
     bool check_size;
@@ -41,7 +44,7 @@ TEST_F(EntryTest, ANarrowConsoleIsRefusedUnlessTheCheckIsOff) {
     console_.terminal = {24, c.columns};
     round({"1", "н"});
     EXPECT_EQ(main(console_), 0);
-    EXPECT_EQ(console_.err, c.refused ? std::string(TOO_NARROW) : "") << c.columns;
+    EXPECT_EQ(console_.err, c.refused ? TOO_NARROW : "") << c.columns;
     EXPECT_EQ(console_.out.empty(), c.refused) << c.columns;
   }
 }
