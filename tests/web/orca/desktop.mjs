@@ -98,6 +98,9 @@ function firefoxProfile(folder) {
 /** The desktop in `folder`: `heard()` gives what Orca has said since it started, as
  * [seconds, text] in order; `key(...)` and `type(text)` send keys to the focused window. */
 export async function startDesktop(folder) {
+  if (!hasLocale()) {
+    throw new Error(`no ${LOCALE} locale: make it with localedef -i ru_RU -f UTF-8 ${LOCALE}`);
+  }
   const home = join(folder, 'home');
   const config = join(home, '.config');
   const runtime = join(folder, 'runtime');
@@ -213,3 +216,10 @@ for c in sys.argv[1]:
 
 export const hasOrca = () => existsSync('/usr/bin/orca') &&
   existsSync('/usr/libexec/at-spi-bus-launcher');
+
+/** Whether the Russian locale Orca is started in has been made: without it Orca speaks English
+ * and says "?" for each Cyrillic letter. */
+export function hasLocale() {
+  const locales = spawnSync('locale', ['-a'], { encoding: 'utf8' }).stdout ?? '';
+  return locales.split('\n').some((name) => /^ru_RU\.utf-?8$/i.test(name));
+}
