@@ -154,6 +154,13 @@ export async function startDesktop(folder) {
       log));
     desktop.env = env;
     desktop.children = children;
+    // Now and then Speech Dispatcher's generic module answers a text with "CANT SPEAK", as if
+    // the one before were still being said: that text never reaches the file.
+    desktop.refused = () => {
+      const log = join(runtime, 'speech-dispatcher', 'log', 'speech-dispatcher.log');
+      return existsSync(log) ? readFileSync(log, 'utf8').split('\n')
+        .filter((line) => line.includes('CANT SPEAK')) : [];
+    };
     desktop.heard = () => readFileSync(heardFile, 'utf8').split('\u001e\n').filter(Boolean)
       .map((record) => {
         const tab = record.indexOf('\t');

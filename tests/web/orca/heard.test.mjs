@@ -87,8 +87,13 @@ function holds(desktop, from, line) {
 }
 
 async function hear(desktop, from, line, timeout = 30000) {
-  await until(() => holds(desktop, from, line), timeout, `"${line}" from Orca:\n` +
-    spoken(desktop, from).map((u) => u.text).join('\n'));
+  try {
+    await until(() => holds(desktop, from, line), timeout, `"${line}" from Orca`);
+  } catch (error) {
+    assert.deepEqual(desktop.refused(), [], 'Speech Dispatcher refused a text Orca gave it');
+    error.message += `:\n${spoken(desktop, from).map((u) => u.text).join('\n')}`;
+    throw error;
+  }
 }
 
 /** Matches `lines` in order against what was said from `from` on: each line's words must come
@@ -215,6 +220,7 @@ async () => {
       }
     }
     assert.deepEqual(rounds, []);
+    assert.deepEqual(desktop.refused(), [], 'Speech Dispatcher refused a text Orca gave it');
     // Everything, in order, once: between the lines only Orca's echo of the keys pressed.
     const said = spoken(desktop, from).filter(({ text }) =>
       !TERMINAL_NAME.on.includes(text.trim()) && text.trim() !== 'Режим фокуса');
