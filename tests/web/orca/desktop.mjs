@@ -185,6 +185,26 @@ export function openFirefox(desktop, firefox, address) {
   return child;
 }
 
+/** Starts `command` in GNOME Terminal on the desktop, and gives its window the keyboard's focus,
+ * as a window manager would (there is none). */
+export async function openTerminal(desktop, command, env) {
+  const child = start('gnome-terminal', ['--wait', '--', ...command], { ...desktop.env, ...env },
+    join(desktop.folder, 'terminal.log'));
+  desktop.children.push(child);
+  let windows = [];
+  await until(() => {
+    windows = spawnSync('xdotool', ['search', '--onlyvisible', '--class', 'gnome-terminal'],
+      { env: desktop.env, encoding: 'utf8' }).stdout.trim().split('\n').filter(Boolean);
+    return windows.length > 0;
+  }, 60000, 'window of GNOME Terminal');
+  for (const window of windows) {
+    spawnSync('xdotool', ['windowfocus', '--sync', window], { env: desktop.env });
+    spawnSync('xdotool', ['mousemove', '--window', window, '100', '100', 'click', '1'],
+      { env: desktop.env });
+  }
+  return child;
+}
+
 /** Presses each of `keys` (xdotool's names), one after another. */
 export function key(desktop, ...keys) {
   for (const name of keys) {
