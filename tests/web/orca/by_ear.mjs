@@ -106,8 +106,9 @@ function followByEar(said) {
 }
 
 /** Plays from the rules' question on, and checks what was said from `from` on: the lines the
- * Linux game says from its start (`fromStart`) or from its first rules' question, then `closing`,
- * the page's own; what `ignored` holds is said of the focus, not of the game. */
+ * Linux game says from its start, then `closing`, the page's own. With `fromStart` false, the
+ * first screen (the title and the rules) may have been said before `from`, whole or in part: what
+ * is said of it is its last lines. What `ignored` holds is said of the focus, not of the game. */
 export async function playByEar(desktop, from, { fromStart, closing = [], ignored = () => false }) {
   const linux = linuxLines([...SETTINGS.map(([reply]) => reply),
     ...Array(ROUNDS).fill(['y', '1']).flat(), 'n']);
@@ -141,7 +142,7 @@ export async function playByEar(desktop, from, { fromStart, closing = [], ignore
 
   // The Linux game's lines, its rounds (answered at random) replaced by those heard.
   const lines = [];
-  for (let at = fromStart ? 0 : linux.indexOf(RULES_QUESTION) + 1; at < linux.length; ++at) {
+  for (let at = 0; at < linux.length; ++at) {
     if (linux[at].startsWith('Звёздочка в стакане')) {
       while (!/^Вы (вы|про)играли/.test(linux[at])) {
         ++at;
@@ -156,6 +157,18 @@ export async function playByEar(desktop, from, { fromStart, closing = [], ignore
   // Everything, in order, once: between the lines only Orca's echo of the keys pressed, and in
   // a terminal its names for the lines' signs ("жирная точка" for the rules' bullets).
   const said = spoken(desktop, from).filter(({ text }) => !ignored(text.trim()));
+  if (!fromStart) {
+    // The first screen's lines said after `from`: those before the first line of the menu.
+    const firstScreen = lines.indexOf(RULES_QUESTION) + 1;
+    const stream = said.flatMap((utterance) => utterance.words).join(' ');
+    const menu = stream.indexOf(words(lines[firstScreen]).join(' '));
+    const tail = (first) => lines.slice(first, firstScreen).flatMap(words).join(' ');
+    let kept = firstScreen;
+    while (kept > 0 && stream.slice(0, menu).includes(tail(kept - 1))) {
+      --kept;
+    }
+    lines.splice(0, kept);
+  }
   const named = new Set(words(punctuationNames(lines).join(' ')));
   const others = matchInOrder(said, [...lines, ...closing])
     .filter(({ word }) => !ECHOES.has(word) && !named.has(word));
