@@ -69,8 +69,8 @@ export class ScreenReader {
     this.lastChange = -Infinity;
     this.theirName = null;  // xterm.js's name for its input, given back on dispose
     this.theirs = null;  // xterm.js's live region while it is silenced
-    this.theirRows = null;  // and its rows while they are hidden
     this.theirLive = null;  // and its aria-live before
+    this.theirRows = null;  // xterm.js's rows while they are hidden
     this.pressed = () => this.switchTo(!this.on);
     this.keyHeld = false;
     this.keyDown = () => {

@@ -12,6 +12,7 @@ import {
   RULES_QUESTION, SETTINGS, VIEWPORT, WebGame, animationFrames, assertAccessible, browserAndSite,
   dump, followTheStar, until,
 } from './harness.mjs';
+import { KEEP } from '../../web/screen_reader.js';
 
 const shared = browserAndSite();
 
@@ -329,11 +330,25 @@ test('in the mode, the rules, the menus and rounds at the fastest level are said
   }
 });
 
-test('the mode\'s dispose gives xterm.js its mode and its live region back', async () => {
+test('the region keeps its last lines, and the mode\'s dispose gives xterm.js its mode and ' +
+  'its live region back', async () => {
   const context = await shared.browser.newContext({ viewport: VIEWPORT });
   try {
     const game = await inTheMode(context);
     await game.shows(RULES_QUESTION, 30000);
+    // Said in one go, more lines than the region keeps: one change, of which the oldest lines
+    // go, and no paragraph stays empty.
+    const many = Array.from({ length: KEEP + 5 }, (_, at) => `Строка ${at}`);
+    await game.evaluate((lines) => lines.forEach((line) => zvezdolov.reader.say(line)), many);
+    await regionUpTo(game, many.at(-1));
+    assert.deepEqual(await game.evaluate(() => {
+      const region = document.getElementById('said');
+      return [region.querySelectorAll('p:empty').length, region.querySelectorAll('br').length,
+        region.lastElementChild.querySelectorAll('span').length,
+        [...region.querySelectorAll('span')].every((line) =>
+          line.nextElementSibling?.tagName === 'BR')];
+    }), [0, KEEP, KEEP, true]);
+    assert.deepEqual(await region(game), many.slice(-KEEP));
     await game.evaluate(() => zvezdolov.reader.say('Проверка'));
     await regionUpTo(game, 'Проверка');
     const seen = await game.evaluate(() => {
