@@ -3,11 +3,15 @@
 // Shaped as an xterm.js addon. While it is on:
 // - everything the game says (say(): the title, the rules line by line, the menus and their
 //   prompts, each round's cups and exchanges, the result, the farewells) and the page's own texts
-//   at the end of a run go to one live region of the page, in order, as they come;
-// - xterm.js keeps the screen's rows in the accessibility tree (its screenReaderMode), so a
-//   player can read the screen again row by row with the reader's own keys. That is all the mode
-//   takes of it: its rows are brought up to date at most once a second and nothing says when a
-//   screen changed, so they are for reading back, never what tells the player the game goes on;
+//   at the end of a run go to one live region of the page, in order, as they come. The region
+//   has no name: Orca says a live region's name before each change it reads;
+// - what comes in one go is one change: one paragraph, a line a span, each ended by a line
+//   break. A screen reader that gets several additions to one region while it is busy may keep
+//   only the last (Orca does), and Firefox adds no element of its own for a bare block;
+// - xterm.js keeps the screen's rows in the page (its screenReaderMode), but hidden from
+//   assistive technology: they are brought up to date at most once a second, every row of every
+//   frame, and a screen reader's queue floods with those changes and drops the region's. The
+//   region keeps what was said, to read back;
 // - xterm.js's own live region is silenced: it reads typed-out texts letter by letter and every
 //   frame of the cups, gives up after twenty lines, and would say everything a second time;
 // - text that comes into the terminal with no key pressed (dictation, a screen reader's own
@@ -17,16 +21,17 @@
 //
 // Wherever it is, the terminal's name (what a screen reader says when the page loads with the
 // focus in it) names the mode and how to switch it: the switch is the first control after the
-// terminal, so Tab and then Enter. No key of its own: every printable key is an answer to the
-// game, Ctrl's chords are the terminal's, and Alt's and Insert's belong to screen readers and
-// browsers.
+// terminal, so Tab and then Enter. It is short and has no punctuation that a screen reader reads
+// out by name (colons, brackets, quotes), since it is said before the player can do anything.
+// No key of its own: every printable key is an answer to the game, Ctrl's chords are the
+// terminal's, and Alt's and Insert's belong to screen readers and browsers.
 
 import { UndoList } from './undo_list.js';
 
 const KEPT = 'screen-reader';
 const ON = new TextEncoder().encode('on');
 
-/** Announcements kept in the region, for a listener who reads it back: the longest round at any
+/** Lines kept in the region, for a listener who reads it back: the longest round at any
  * level is 11 (the star's cup, seven exchanges, the question, the result, whether to go on), a
  * screen of rules or of a menu about 15; this keeps several of each, and the page's memory small
  * over an evening of play. */
@@ -45,17 +50,20 @@ export const GAP = 200;
 
 /** What the terminal is called, for a screen reader, with the mode off and on. */
 export const TERMINAL_NAME = {
-  off: 'ЗВЕЗДОЛОВ, игра в терминале. Чтобы играть на слух, включите режим «экранный диктор»: ' +
-    'Tab, затем Enter (кнопка внизу страницы).',
-  on: 'ЗВЕЗДОЛОВ, игра в терминале. Режим «экранный диктор» включён: всё, что говорит игра, ' +
-    'звучит в журнале «Ход игры». Выключить: Tab, затем Enter.',
+  off: 'ЗВЕЗДОЛОВ. Для игры на слух нажмите Tab, затем Enter.',
+  on: 'ЗВЕЗДОЛОВ, игра на слух. Выключить, Tab, затем Enter.',
 };
 
-/** xterm.js's own live region, or null while its mode is off. Its API offers no way to reach
- * it: this class name is xterm.js's inner DOM, which a new version may change; the tests of the
- * mode find out if it does, since the region then speaks beside the page's. */
-function theirLiveRegion(terminal) {
-  return terminal.element?.querySelector('.xterm-accessibility .live-region') ?? null;
+/** xterm.js's own live region and the element of its rows, each null while its mode is off.
+ * Its API offers no way to reach them: these class names are xterm.js's inner DOM, which a new
+ * version may change; the tests of the mode find out if it does, since the region then speaks
+ * beside the page's, and the rows stay in the accessibility tree. */
+function theirAccessibility(terminal) {
+  const find = (selector) => terminal.element?.querySelector(selector) ?? null;
+  return {
+    liveRegion: find('.xterm-accessibility .live-region'),
+    rows: find('.xterm-accessibility-tree'),
+  };
 }
 
 export class ScreenReader {
@@ -159,14 +167,22 @@ export class ScreenReader {
   change() {
     this.timer = null;
     this.lastChange = performance.now();
-    this.region.append(...this.pending.map((text) => {
-      const line = document.createElement('p');
+    const change = document.createElement('p');
+    for (const text of this.pending) {
+      const line = document.createElement('span');
       line.textContent = text;
-      return line;
-    }));
+      change.append(line, document.createElement('br'));
+    }
+    this.region.append(change);
     this.pending = [];
-    while (this.region.childElementCount > KEEP) {
-      this.region.firstElementChild.remove();
+    const lines = this.region.querySelectorAll('span');
+    for (let extra = lines.length - KEEP, at = 0; at < extra; ++at) {
+      const parent = lines[at].parentElement;
+      lines[at].nextElementSibling.remove();
+      lines[at].remove();
+      if (parent.childElementCount === 0) {
+        parent.remove();
+      }
     }
   }
 
@@ -185,12 +201,16 @@ export class ScreenReader {
     }
     undoMode.keep(terminal.options, 'screenReaderMode');
     terminal.options.screenReaderMode = true;
-    const theirs = theirLiveRegion(terminal);
-    if (theirs) {
-      undoMode.keepAttribute(theirs, 'aria-live');
-      undoMode.keep(theirs, 'hidden');
-      theirs.setAttribute('aria-live', 'off');
-      theirs.hidden = true;
+    const { liveRegion, rows } = theirAccessibility(terminal);
+    if (liveRegion) {
+      undoMode.keepAttribute(liveRegion, 'aria-live');
+      undoMode.keep(liveRegion, 'hidden');
+      liveRegion.setAttribute('aria-live', 'off');
+      liveRegion.hidden = true;
+    }
+    if (rows) {
+      undoMode.keepAttribute(rows, 'aria-hidden');
+      rows.setAttribute('aria-hidden', 'true');
     }
   }
 }

@@ -12,6 +12,7 @@ import {
   RULES_QUESTION, SETTINGS, VIEWPORT, WebGame, animationFrames, assertAccessible, browserAndSite,
   dump, followTheStar, until,
 } from './harness.mjs';
+import { KEEP } from '../../web/screen_reader.js';
 
 const shared = browserAndSite();
 
@@ -44,14 +45,17 @@ async function tabTo(game, key, where, times = 6) {
   throw new Error(`${key} did not reach the ${where}: the focus is on ${await focused(game)}`);
 }
 
-/** From now on the page keeps each announcement as it reaches the live region, with its time. */
+/** From now on the page keeps each announcement as it reaches the live region, with its time:
+ * each line of each change. */
 function listen(game) {
   return game.evaluate(() => {
     window.heard = [];
     new MutationObserver((changes) => {
       for (const change of changes) {
         for (const node of change.addedNodes) {
-          window.heard.push([performance.now(), node.textContent]);
+          for (const line of node.querySelectorAll('span')) {
+            window.heard.push([performance.now(), line.textContent]);
+          }
         }
       }
     }).observe(document.getElementById('said'), { childList: true });
@@ -60,7 +64,7 @@ function listen(game) {
 
 /** The texts in the page's live region, oldest first. */
 function region(game) {
-  return game.evaluate(() => [...document.getElementById('said').children]
+  return game.evaluate(() => [...document.querySelectorAll('#said span')]
     .map((line) => line.textContent));
 }
 
@@ -119,7 +123,7 @@ test('a player turns the screen reader mode on from the footer and follows a rou
       const named = () => game.evaluate(() =>
         document.activeElement.getAttribute('aria-label'));
       const firstName = await named();
-      assert.match(firstName, /режим «экранный диктор»/);
+      assert.match(firstName, /на слух/);
       assert.match(firstName, /Tab, затем Enter/);
       if (ENGINE === 'chromium') {
         assert.equal((await accessibilityTree(game)).focusedName, firstName);
@@ -140,7 +144,7 @@ test('a player turns the screen reader mode on from the footer and follows a rou
         zvezdolov.terminal.options.screenReaderMode,
         document.querySelector('.xterm-accessibility-tree') !== null]), ['true', true, true]);
       await tabTo(game, 'Shift+Tab', 'terminal');
-      assert.match(await named(), /«экранный диктор» включён/);
+      assert.match(await named(), /игра на слух\. Выключить/);
 
       await listen(game);
       const framesFrom = await game.startFrames();
@@ -149,12 +153,15 @@ test('a player turns the screen reader mode on from the footer and follows a rou
       const round = followTheStar(animationFrames(await game.framesSince(framesFrom)));
 
       if (ENGINE === 'chromium') {
-        // xterm.js brings its rows into the tree at most once a second.
-        let tree;
-        await until(async () => {
-          tree = await accessibilityTree(game);
-          return tree.names.some((name) => name.includes(QUESTION.trim()));
-        }, 3000, () => `the question is not in the accessibility tree:\n${tree.names.join('\n')}`);
+        // xterm.js brings its rows up to date at most once a second, every row of every frame:
+        // they are kept from screen readers, which they would flood.
+        const question = QUESTION.trim();
+        await until(() => game.evaluate((text) => [...document
+          .querySelectorAll('.xterm-accessibility-tree > *')]
+          .some((row) => row.textContent.includes(text)), question), 3000,
+        () => 'no row of the question');
+        const tree = await accessibilityTree(game);
+        assert.ok(!tree.names.some((name) => name.includes(question)), tree.names.join('\n'));
         // One live region speaks, the page's: xterm.js's own, which reads out every character
         // that comes, the frames' too, is silent.
         assert.equal(tree.logs.length, 1, JSON.stringify(tree.logs));
@@ -180,6 +187,12 @@ test('a player turns the screen reader mode on from the footer and follows a rou
         SPOKEN_CONTINUE,
       ], `the frames on screen:\n${asked.rows.join('\n')}`);
       assert.ok(texts.every((text) => !FRAME.test(text)), texts.join('\n'));
+      // What the game says in one go is one addition to the region, whatever its lines: a
+      // screen reader that is busy may keep only the last of several.
+      assert.deepEqual(await game.evaluate(() => [...document.getElementById('said')
+        .lastElementChild.children].map((part) => [part.tagName, part.textContent])), [
+        ['SPAN', 'Вы выиграли! Счёт: выиграно 1, проиграно 0'], ['BR', ''],
+        ['SPAN', SPOKEN_CONTINUE], ['BR', '']]);
       // At the frames' pace: an exchange takes 7 frames of 0.2 s at "easy", so each is heard
       // well after the one before, and the question only once the cups have stopped.
       const times = heard.map(([time]) => time);
@@ -317,19 +330,35 @@ test('in the mode, the rules, the menus and rounds at the fastest level are said
   }
 });
 
-test('the mode\'s dispose gives xterm.js its mode and its live region back', async () => {
+test('the region keeps its last lines, and the mode\'s dispose gives xterm.js its mode and ' +
+  'its live region back', async () => {
   const context = await shared.browser.newContext({ viewport: VIEWPORT });
   try {
     const game = await inTheMode(context);
     await game.shows(RULES_QUESTION, 30000);
+    // Said in one go, more lines than the region keeps: one change, of which the oldest lines
+    // go, and no paragraph stays empty.
+    const many = Array.from({ length: KEEP + 5 }, (_, at) => `Строка ${at}`);
+    await game.evaluate((lines) => lines.forEach((line) => zvezdolov.reader.say(line)), many);
+    await regionUpTo(game, many.at(-1));
+    assert.deepEqual(await game.evaluate(() => {
+      const region = document.getElementById('said');
+      return [region.querySelectorAll('p:empty').length, region.querySelectorAll('br').length,
+        region.lastElementChild.querySelectorAll('span').length,
+        [...region.querySelectorAll('span')].every((line) =>
+          line.nextElementSibling?.tagName === 'BR')];
+    }), [0, KEEP, KEEP, true]);
+    assert.deepEqual(await region(game), many.slice(-KEEP));
     await game.evaluate(() => zvezdolov.reader.say('Проверка'));
     await regionUpTo(game, 'Проверка');
     const seen = await game.evaluate(() => {
       const { terminal, reader } = zvezdolov;
       const theirs = terminal.element.querySelector('.xterm-accessibility .live-region');
+      const rows = () => terminal.element.querySelector('.xterm-accessibility-tree');
       const look = () => [terminal.options.screenReaderMode, theirs.isConnected, theirs.hidden,
         theirs.getAttribute('aria-live'), terminal.textarea.getAttribute('aria-label'),
-        document.getElementById('said').childElementCount > 0];
+        document.getElementById('said').childElementCount > 0,
+        rows()?.getAttribute('aria-hidden') ?? 'no rows'];
       const before = look();
       reader.dispose();
       const after = look();
@@ -340,14 +369,16 @@ test('the mode\'s dispose gives xterm.js its mode and its live region back', asy
       terminal.options.screenReaderMode = true;
       const region = terminal.element.querySelector('.xterm-accessibility .live-region');
       return { before, after, again: [region.hidden, region.getAttribute('aria-live'),
-        localStorage.getItem('zvezdolov/screen-reader')] };
+        rows().getAttribute('aria-hidden'), localStorage.getItem('zvezdolov/screen-reader')] };
     });
     assert.deepEqual(seen.before.slice(0, 4), [true, true, true, 'off']);
-    assert.match(seen.before[4], /«экранный диктор» включён/);
-    assert.equal(seen.before[5], true);
+    assert.match(seen.before[4], /игра на слух/);
+    assert.deepEqual(seen.before.slice(5), [true, 'true']);
     // Off, xterm.js takes its rows and region away; the region had its voice back first.
-    assert.deepEqual(seen.after, [false, false, false, 'assertive', 'Terminal input', false]);
-    assert.deepEqual(seen.again, [false, 'assertive', 'on']);
+    assert.deepEqual(seen.after, [false, false, false, 'assertive', 'Terminal input', false,
+      'no rows']);
+    // xterm.js's own mode, turned on again, shows its rows to screen readers.
+    assert.deepEqual(seen.again, [false, 'assertive', null, 'on']);
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal(await game.evaluate(() => document.getElementById('said').childElementCount), 0);
     assert.deepEqual(game.errors, []);
