@@ -10,7 +10,7 @@
 //                                  while it is pending (Asyncify), so keys can come in.
 //   wake()                         keys have come in: settle the pending wait
 //   store(path, bytes)             keep a file's new contents; false when the browser refused
-//   say(text)                      an announcement for a player who cannot see the screen:
+//   announce(text)                 an announcement for a player who cannot see the screen:
 //                                  a text of the game's as it stands (the rules' lines, the
 //                                  menus, where the star is, which cups change places, the
 //                                  question, the result); the screen reader mode reads it out
@@ -134,9 +134,9 @@ export class GamePage {
     this.terminal.write(bytes);
   }
 
-  say(text) {
-    this.trace.said(text);
-    this.reader.say(text);
+  announce(text) {
+    this.trace.announced(text);
+    this.reader.announce(text);
   }
 
   columns() {

@@ -3,11 +3,11 @@
 // imports it, and hands each other module what that needs of it (web/bundle.mjs fails otherwise).
 //
 // Asked for before the page's scripts run, by an init script that sets
-//   window.zvezdolovHooks = { size: { columns, rows }, trace: true, said: true }
+//   window.zvezdolovHooks = { size: { columns, rows }, trace: true, announced: true }
 //     size    the terminal has this size rather than its box's: a test that compares screens
 //             with the Linux game asks for the size of the terminal it compares with
 //     trace   the game's writes are kept, each with its time (readout.trace)
-//     said    what is handed to the screen reader is kept from the start (readout.said)
+//     announced  what is handed to the screen reader is kept from the start (readout.announced)
 //
 // Read from window.zvezdolov (the readout below) once the page has started:
 //   terminal   the xterm.js terminal
@@ -19,11 +19,12 @@
 //   wakes      with `trace` asked for: [due, fired, delivered] of each timed wait: when its time
 //              was up, when the browser ran its timer, and when the message that wakes the game
 //              came (GamePage.wait)
-//   said       between keepSaid() (or the start, with `said` asked for) and stopSaid(): each
-//              text handed to the screen reader, [time, text], whether or not its mode is on;
-//              null until asked for. Kept only while a test asks, not for the page's whole life
-//   keepSaid()  starts `said` afresh
-//   stopSaid()  stops adding to `said`, which stays to be read
+//   announced  between keepAnnounced() (or the start, with `announced` asked for) and
+//              stopAnnounced(): each text handed to the screen reader, [time, text], whether or
+//              not its mode is on; null until asked for. Kept only while a test asks, not for the
+//              page's whole life
+//   keepAnnounced()  starts `announced` afresh
+//   stopAnnounced()  stops adding to `announced`, which stays to be read
 //   steps      when the page reached each step of its start, in ms since the navigation:
 //              script (the page's script runs), terminal (made), compiled (the game),
 //              instance (the first run's), run (main called), worker asked for (the service
@@ -36,7 +37,7 @@ const asked = globalThis.zvezdolovHooks ?? {};
 /** The terminal's size a test asked for, or null. */
 export const fixedSize = asked.size ?? null;
 
-let keepingSaid = Boolean(asked.said);
+let keepingAnnounced = Boolean(asked.announced);
 
 export const readout = {
   terminal: null,
@@ -46,15 +47,15 @@ export const readout = {
   waiting: false,
   trace: asked.trace ? [] : null,
   wakes: asked.trace ? [] : null,
-  said: asked.said ? [] : null,
+  announced: asked.announced ? [] : null,
   steps: {},
   screens: null,
-  keepSaid() {
-    readout.said = [];
-    keepingSaid = true;
+  keepAnnounced() {
+    readout.announced = [];
+    keepingAnnounced = true;
   },
-  stopSaid() {
-    keepingSaid = false;
+  stopAnnounced() {
+    keepingAnnounced = false;
   },
   watchScreens() {
     readout.screens = [];
@@ -87,8 +88,8 @@ export function step(name) {
 }
 
 /** A text for the screen reader. */
-export function traceSaid(text) {
-  if (keepingSaid) {
-    readout.said.push([performance.now(), text]);
+export function traceAnnounced(text) {
+  if (keepingAnnounced) {
+    readout.announced.push([performance.now(), text]);
   }
 }

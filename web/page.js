@@ -6,7 +6,7 @@
 import { argumentsFromAddress } from './address.js';
 import { FirstScreen } from './first_screen.js';
 import { instantiate } from './game.js';
-import { fixedSize, readout, step, traceSaid, traceWake, traceWrite } from './hooks.js';
+import { fixedSize, readout, step, traceAnnounced, traceWake, traceWrite } from './hooks.js';
 import { KeyBar } from './keybar.js';
 import { keepOffline } from './offline.js';
 import { Runs } from './runs.js';
@@ -75,13 +75,13 @@ async function main() {
   step('terminal');
   terminal.loadAddon(new FirstScreen(document.getElementById('first-screen')));
   const reader = new ScreenReader({ toggle: document.getElementById('reader'),
-    region: document.getElementById('said'), storage });
+    region: document.getElementById('announced'), storage });
   terminal.loadAddon(reader);
   readout.reader = reader;
 
   const runs = new Runs({ terminal, storage, reader, readout, compiled, first, shipped,
     args: argumentsFromAddress(location.search),
-    trace: { write: traceWrite, wake: traceWake, said: traceSaid, step } });
+    trace: { write: traceWrite, wake: traceWake, announced: traceAnnounced, step } });
   terminal.onData((text) => runs.typed(text));
   terminal.loadAddon(new KeyBar(document.getElementById('keys')));
   runs.start();

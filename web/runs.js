@@ -115,6 +115,6 @@ export class Runs {
    * `then` runs once the terminal has shown it. */
   show(text, then = null, after = '') {
     this.terminal.write(`\r\n${text}${after}`, then ?? undefined);
-    this.page.say(text);
+    this.page.announce(text);
   }
 }

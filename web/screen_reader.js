@@ -1,7 +1,7 @@
 // The mode for a player who follows the game with a screen reader, switched by a button in the
 // footer and remembered by the browser (beside the settings, never in the game's settings file).
 // Shaped as an xterm.js addon. While it is on:
-// - everything the game says (say(): the title, the rules line by line, the menus and their
+// - everything the game says (announce(): the title, the rules line by line, the menus and their
 //   prompts, each round's cups and exchanges, the result, the farewells) and the page's own texts
 //   at the end of a run go to one live region of the page, in order, as they come. The region
 //   has no name: Orca says a live region's name before each change it reads;
@@ -151,7 +151,7 @@ export class ScreenReader {
   }
 
   /** One announcement, read out only while the mode is on. */
-  say(text) {
+  announce(text) {
     if (!this.on) {
       return;
     }

@@ -21,7 +21,7 @@ const WEB = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'web');
 const PAGE = `<!doctype html><html><head><meta charset="utf-8">
 <link rel="icon" href="data:,"><link rel="stylesheet" href="xterm/xterm.css"></head><body>
 <main id="terminal" style="width: 800px; height: 500px"></main>
-<div id="said" role="log" aria-live="polite"></div>
+<div id="announced" role="log" aria-live="polite"></div>
 <nav id="keys"><button type="button" data-key="1">1</button>
 <button type="button" data-key="Enter">Ввод</button></nav>
 <button type="button" id="reader" aria-pressed="false">экранный диктор</button>
@@ -139,21 +139,21 @@ const ADDONS = [
     use: async () => {
       const { terminal, ScreenReader, FileStorage } = window.page;
       const addon = new ScreenReader({ toggle: document.getElementById('reader'),
-        region: document.getElementById('said'), storage: new FileStorage(window) });
+        region: document.getElementById('announced'), storage: new FileStorage(window) });
       window.addon = addon;
       terminal.loadAddon(addon);
       document.getElementById('reader').click();
-      addon.say('Звёздочка в стакане 1');
+      addon.announce('Звёздочка в стакане 1');
       await new Promise((resolve) => setTimeout(resolve, 300));
-      addon.say('Меняются 1 и 2');  // still waiting when the addon goes
+      addon.announce('Меняются 1 и 2');  // still waiting when the addon goes
       localStorage.clear();
-      return { said: document.getElementById('said').textContent,
+      return { announced: document.getElementById('announced').textContent,
         theirs: terminal.element.querySelector('.xterm-accessibility .live-region')
           ?.getAttribute('aria-live'),
         label: terminal.textarea.getAttribute('aria-label') };
     },
     did: (done) => {
-      assert.equal(done.said, 'Звёздочка в стакане 1');
+      assert.equal(done.announced, 'Звёздочка в стакане 1');
       assert.equal(done.theirs, 'off');
       assert.notEqual(done.label, 'Terminal input');
     },

@@ -58,13 +58,13 @@ function listen(game) {
           }
         }
       }
-    }).observe(document.getElementById('said'), { childList: true });
+    }).observe(document.getElementById('announced'), { childList: true });
   });
 }
 
 /** The texts in the page's live region, oldest first. */
 function region(game) {
-  return game.evaluate(() => [...document.querySelectorAll('#said span')]
+  return game.evaluate(() => [...document.querySelectorAll('#announced span')]
     .map((line) => line.textContent));
 }
 
@@ -79,7 +79,7 @@ async function regionUpTo(game, last, timeout = 5000) {
 }
 
 /** Fails unless each of `wanted` is part of some text in `texts`. */
-function assertSaid(texts, wanted, where) {
+function assertAnnounced(texts, wanted, where) {
   const missing = wanted.filter((part) => !texts.some((text) => text.includes(part)));
   assert.deepEqual(missing, [], `not said on ${where}:\n${texts.join('\n')}`);
 }
@@ -189,7 +189,7 @@ test('a player turns the screen reader mode on from the footer and follows a rou
       assert.ok(texts.every((text) => !FRAME.test(text)), texts.join('\n'));
       // What the game says in one go is one addition to the region, whatever its lines: a
       // screen reader that is busy may keep only the last of several.
-      assert.deepEqual(await game.evaluate(() => [...document.getElementById('said')
+      assert.deepEqual(await game.evaluate(() => [...document.getElementById('announced')
         .lastElementChild.children].map((part) => [part.tagName, part.textContent])), [
         ['SPAN', 'Вы выиграли! Счёт: выиграно 1, проиграно 0'], ['BR', ''],
         ['SPAN', SPOKEN_CONTINUE], ['BR', '']]);
@@ -218,20 +218,20 @@ test('a player turns the screen reader mode on from the footer and follows a rou
       await listen(game);
       await tabTo(game, 'Shift+Tab', 'terminal');
       // The game goes on speaking, and the page hears it, only where a test asks.
-      assert.equal(await game.evaluate(() => zvezdolov.said === null), true);
-      await game.evaluate(() => zvezdolov.keepSaid());
+      assert.equal(await game.evaluate(() => zvezdolov.announced === null), true);
+      await game.evaluate(() => zvezdolov.keepAnnounced());
       await game.type('\r');
       await game.shows(QUESTION, 30000);
-      await game.evaluate(() => zvezdolov.stopSaid());
+      await game.evaluate(() => zvezdolov.stopAnnounced());
       assert.deepEqual(await game.evaluate(() => [window.heard,
         document.querySelector('.xterm-accessibility-tree'),
         localStorage.getItem('zvezdolov/screen-reader'),
         zvezdolov.terminal.options.screenReaderMode]), [[], null, null, false]);
-      const spoken = await game.evaluate(() => zvezdolov.said.map(([, text]) => text));
+      const spoken = await game.evaluate(() => zvezdolov.announced.map(([, text]) => text));
       assert.ok(spoken.length >= 5 && spoken.at(-1) === SPOKEN_QUESTION, spoken.join('\n'));
       await game.type('1\r');
       await game.shows(CONTINUE);
-      assert.equal(await game.evaluate(() => zvezdolov.said.length), spoken.length);
+      assert.equal(await game.evaluate(() => zvezdolov.announced.length), spoken.length);
       assert.equal(await game.storedSettings(), SETTINGS);
       assert.deepEqual(game.errors, []);
     } finally {
@@ -242,7 +242,7 @@ test('a player turns the screen reader mode on from the footer and follows a rou
 /** The game in the mode from its first moment, with what it says kept from then on too. */
 async function inTheMode(context, settings = SETTINGS) {
   return WebGame.withSettings(context, shared.site.base, settings, '', null,
-    { items: { [KEPT]: 'on' }, hooks: { said: true } });
+    { items: { [KEPT]: 'on' }, hooks: { announced: true } });
 }
 
 /** The last round said in `texts`, followed as a player who only listens follows it: from the
@@ -272,7 +272,7 @@ test('in the mode, the rules, the menus and rounds at the fastest level are said
     await game.shows(RULES_QUESTION, 30000);
     const rules = await regionUpTo(game, 'Начнём играть?) (Д/н)');
     assert.equal(rules[0], 'ЗВЕЗДОЛОВ');
-    assertSaid(rules, ['Правила игры очень просты:',
+    assertAnnounced(rules, ['Правила игры очень просты:',
       'После этого звёздочка прячется под стакан, и стаканы меняются местами',
       'Для входа в настройки введите', 'ПРОЧИТАЙТЕ В ФАЙЛЕ "readme.txt"'], 'the rules');
 
@@ -280,20 +280,20 @@ test('in the mode, the rules, the menus and rounds at the fastest level are said
     await game.type('1\r');
     await game.shows(MENU_QUESTION);
     const menu = await regionUpTo(game, 'Введите номер варианта (0-5)');
-    assertSaid(menu.slice(rules.length), ['Настройки', '1) Анимации в разных меню: ВЫКЛЮЧЕНО',
+    assertAnnounced(menu.slice(rules.length), ['Настройки', '1) Анимации в разных меню: ВЫКЛЮЧЕНО',
       '2) Сложность и скорость игры: Просто', '3) Замена Emoji на простые символы: ВКЛЮЧЕНО',
       '0) Выйти из настроек', 'НЕКОТОРОЫЕ ИЗМЕНЕНИЯ ВСТУПЯТ ТОЛЬКО ПОСЛЕ ПЕРЕЗАПУСКА!!'],
     'the settings menu');
     await game.type('2\r');
     await game.shows(DIFFICULTY_PAGE_QUESTION);
     const page = await regionUpTo(game, 'Введите номер комманды (0-5)');
-    assertSaid(page.slice(menu.length), ['Текущая сложность: Просто', '1) ОЧЕНЬ СЛОЖНО',
+    assertAnnounced(page.slice(menu.length), ['Текущая сложность: Просто', '1) ОЧЕНЬ СЛОЖНО',
       '2) Сложно', '3) Нормально', '4) Просто', '5) ОЧЕНЬ ПРОСТО', '0) Назад'],
     'the difficulty page');
     await game.type('1\r');
     await game.shows(MENU_QUESTION);
     const changed = await regionUpTo(game, 'Введите номер варианта (0-5)');
-    assertSaid(changed.slice(page.length), ['Изменения сохранены!',
+    assertAnnounced(changed.slice(page.length), ['Изменения сохранены!',
       '2) Сложность и скорость игры: ОЧЕНЬ СЛОЖНО'], 'the menu after the change');
     await game.type('0\r');
     await game.shows(RULES_QUESTION);
@@ -321,7 +321,7 @@ test('in the mode, the rules, the menus and rounds at the fastest level are said
     // The page's own text at the end comes last, and nothing said since the page began is
     // missing from the region, or out of its order.
     const all = await regionUpTo(game, PLAY_AGAIN);
-    assert.deepEqual(all, await game.evaluate(() => zvezdolov.said.map(([, text]) => text)));
+    assert.deepEqual(all, await game.evaluate(() => zvezdolov.announced.map(([, text]) => text)));
     assert.ok(all.every((text) => !FRAME.test(text)), all.join('\n'));
     await assertAccessible(game, 'the screen reader mode, after the end');
     assert.deepEqual(game.errors, []);
@@ -339,17 +339,17 @@ test('the region keeps its last lines, and the mode\'s dispose gives xterm.js it
     // Said in one go, more lines than the region keeps: one change, of which the oldest lines
     // go, and no paragraph stays empty.
     const many = Array.from({ length: KEEP + 5 }, (_, at) => `Строка ${at}`);
-    await game.evaluate((lines) => lines.forEach((line) => zvezdolov.reader.say(line)), many);
+    await game.evaluate((lines) => lines.forEach((line) => zvezdolov.reader.announce(line)), many);
     await regionUpTo(game, many.at(-1));
     assert.deepEqual(await game.evaluate(() => {
-      const region = document.getElementById('said');
+      const region = document.getElementById('announced');
       return [region.querySelectorAll('p:empty').length, region.querySelectorAll('br').length,
         region.lastElementChild.querySelectorAll('span').length,
         [...region.querySelectorAll('span')].every((line) =>
           line.nextElementSibling?.tagName === 'BR')];
     }), [0, KEEP, KEEP, true]);
     assert.deepEqual(await region(game), many.slice(-KEEP));
-    await game.evaluate(() => zvezdolov.reader.say('Проверка'));
+    await game.evaluate(() => zvezdolov.reader.announce('Проверка'));
     await regionUpTo(game, 'Проверка');
     const seen = await game.evaluate(() => {
       const { terminal, reader } = zvezdolov;
@@ -357,7 +357,7 @@ test('the region keeps its last lines, and the mode\'s dispose gives xterm.js it
       const rows = () => terminal.element.querySelector('.xterm-accessibility-tree');
       const look = () => [terminal.options.screenReaderMode, theirs.isConnected, theirs.hidden,
         theirs.getAttribute('aria-live'), terminal.textarea.getAttribute('aria-label'),
-        document.getElementById('said').childElementCount > 0,
+        document.getElementById('announced').childElementCount > 0,
         rows()?.getAttribute('aria-hidden') ?? 'no rows'];
       const before = look();
       reader.dispose();
@@ -365,7 +365,7 @@ test('the region keeps its last lines, and the mode\'s dispose gives xterm.js it
       // Nothing the addon did stays: a press of the switch or an announcement does nothing,
       // and the mode turned on again is xterm.js's own, its live region speaking.
       document.getElementById('reader').click();
-      reader.say('Звёздочка в стакане 1');
+      reader.announce('Звёздочка в стакане 1');
       terminal.options.screenReaderMode = true;
       const region = terminal.element.querySelector('.xterm-accessibility .live-region');
       return { before, after, again: [region.hidden, region.getAttribute('aria-live'),
@@ -380,7 +380,7 @@ test('the region keeps its last lines, and the mode\'s dispose gives xterm.js it
     // xterm.js's own mode, turned on again, shows its rows to screen readers.
     assert.deepEqual(seen.again, [false, 'assertive', null, 'on']);
     await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.equal(await game.evaluate(() => document.getElementById('said').childElementCount), 0);
+    assert.equal(await game.evaluate(() => document.getElementById('announced').childElementCount), 0);
     assert.deepEqual(game.errors, []);
   } finally {
     await context.close();

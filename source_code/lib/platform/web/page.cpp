@@ -25,7 +25,7 @@ EM_JS(int, page_store, (const char* path, const char* bytes, std::size_t size), 
   return Module.page.store(UTF8ToString(path), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
 });
 EM_JS(void, page_announce, (const char* text, std::size_t size), {
-  Module.page.say(UTF8ToString(text, size));
+  Module.page.announce(UTF8ToString(text, size));
 });
 EM_JS(std::uint32_t, page_random, (), {
   return crypto.getRandomValues(new Uint32Array(1))[0];
