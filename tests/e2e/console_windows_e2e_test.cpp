@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "announced_lines.hpp"
 #include "pty_session.hpp"
 #include "screen.hpp"
-#include "spoken_lines.hpp"
 #include "vterm_screen.hpp"
 
 namespace {

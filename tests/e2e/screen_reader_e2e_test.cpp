@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <ostream>
 
+#include "announced_lines.hpp"
 #include "pty_session.hpp"
 #include "screen.hpp"
-#include "spoken_lines.hpp"
 
 namespace {
 
@@ -34,8 +34,8 @@ bool said(const std::vector<std::string>& lines, std::string_view line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-Launch spoken_game(std::vector<std::string> arguments,
-                   std::vector<std::pair<std::string, std::string>> environment = {}) {
+Launch screen_reader_game(std::vector<std::string> arguments,
+                          std::vector<std::pair<std::string, std::string>> environment = {}) {
   // The shipped settings, animations on: the mode must switch them off by itself.
   Launch launch = game_with(std::nullopt, 80, std::move(arguments));
   launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
@@ -69,7 +69,7 @@ class PlayedByEar : public ::testing::TestWithParam<Pace> {};
 
 TEST_P(PlayedByEar, APlayerWhoFollowsOnlyTheSaidLinesWinsEightRoundsAtTheLevelsPace) {
   const Pace& pace = GetParam();
-  PtySession game(spoken_game(pace.arguments, pace.environment));
+  PtySession game(screen_reader_game(pace.arguments, pace.environment));
   std::size_t at = answer_after(game, SAID_RULES_QUESTION, "", 0);
   constexpr int ROUNDS = 8;
   for (int round = 1; round <= ROUNDS; ++round) {
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SaidScreens : public ::testing::TestWithParam<Pace> {};
 
 TEST_P(SaidScreens, TheRulesTheMenuAndTheDifficultyLevelsAreSaidAndTheFileKeepsItsForm) {
-  PtySession game(spoken_game(GetParam().arguments, GetParam().environment));
+  PtySession game(screen_reader_game(GetParam().arguments, GetParam().environment));
   const nlohmann::ordered_json before =
       nlohmann::ordered_json::parse(read_file(game.data().settings_path()));
   std::size_t at = answer_after(game, SAID_RULES_QUESTION, "s", 0);
@@ -236,7 +236,7 @@ void PrintTo(const Terminal& terminal, std::ostream* out) {
 class AnyTerminal : public ::testing::TestWithParam<Terminal> {};
 
 TEST_P(AnyTerminal, TheModeAsksForNoSizeAndARoundIsWonByEar) {
-  Launch launch = spoken_game({"--screen-reader", "-H"});
+  Launch launch = screen_reader_game({"--screen-reader", "-H"});
   launch.rows = GetParam().columns == 0 ? 0 : launch.rows;
   launch.columns = GetParam().columns;
   launch.output_to_pipe = GetParam().output_to_pipe;
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(ScreenReader, AnyTerminal,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenReader, WithNoTerminalAtAllTheRulesAreSaidUntilTheInputEnds) {
-  const PipedRun run = run_piped(spoken_game({"--screen-reader"}), EXIT);
+  const PipedRun run = run_piped(screen_reader_game({"--screen-reader"}), EXIT);
   EXPECT_TRUE(run.status.exited_with(0)) << run.status.describe();
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(not_plain_lines(on_terminal(run.output)), std::nullopt) << run.output;
@@ -298,7 +298,7 @@ TEST(ScreenReader, OutsideTheModeANarrowTerminalOrAPipeStopsTheGame) {
       {"output in a pipe", 80, true, {}, CANNOT_RUN},
   };
   for (const Case& c : cases) {
-    Launch launch = spoken_game({}, c.environment);
+    Launch launch = screen_reader_game({}, c.environment);
     launch.columns = c.columns;
     launch.output_to_pipe = c.output_to_pipe;
     PtySession game(launch);

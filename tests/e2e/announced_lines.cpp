@@ -1,4 +1,4 @@
-#include "spoken_lines.hpp"
+#include "announced_lines.hpp"
 
 #include <utility>
 
