@@ -70,9 +70,8 @@ function speechSettings(config) {
     '',
   ].join('\n'));
   writeFileSync(join(folder, 'modules', 'file.conf'), [
-    // The module refuses a text that comes while it counts itself busy, and it is freed only
-    // after it has reported the end of the text before: a text sent on that report is lost.
-    // Nothing is lost from Orca's log, so no voice is needed here.
+    // No voice: the module now and then refuses a text Orca gave it ("CANT SPEAK"), which
+    // Orca's log still holds.
     `GenericExecuteSynth "true \\'$DATA\\'"`,
     'GenericLanguage "ru" "ru" "utf-8"',
     'GenericLanguage "en" "en" "utf-8"',
