@@ -58,9 +58,9 @@ async () => {
     // Orca gives the name with the role after it as one text, or the role as the next.
     const at = focus.findIndex((u) => u.text.trim().startsWith(TERMINAL_NAME.off));
     assert.ok(at >= 0, focus.map((u) => u.text).join('\n'));
-    const name = focus[at].text.trim();
-    assert.doesNotMatch(name, NAMED);
-    let role = name.slice(TERMINAL_NAME.off.length).trim();
+    const said = focus[at].text.trim();
+    assert.doesNotMatch(said, NAMED);
+    let role = said.slice(TERMINAL_NAME.off.length).trim();
     if (!role) {
       await until(() => spoken(desktop, from).length > at + 1, 10000, 'role after the name');
       role = spoken(desktop, from)[at + 1].text.trim();
