@@ -42,6 +42,27 @@ export async function until(check, timeout, what) {
   throw new Error(`no ${what} after ${timeout} ms`);
 }
 
+const running = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+/** Stops the Speech Dispatcher that Orca started with `runtime` as its XDG_RUNTIME_DIR: it
+ * outlives Orca, and with no timeout it would never end, nor its output module. */
+async function stopSpeechDispatcher(runtime) {
+  const pidFile = join(runtime, 'speech-dispatcher', 'pid', 'speech-dispatcher.pid');
+  const pid = existsSync(pidFile) ? Number(readFileSync(pidFile, 'utf8')) : 0;
+  if (pid > 0 && running(pid)) {
+    process.kill(pid);
+    await until(() => !running(pid), 5000, 'end of Speech Dispatcher').catch(() =>
+      process.kill(pid, 'SIGKILL'));
+  }
+}
+
 /** Orca, with its debug log written line by line: Orca leaves it to Python's buffer, which would
  * hold back what was last said until more is logged. */
 const ORCA_WRITING_ITS_LOG_AT_ONCE = `
@@ -135,6 +156,7 @@ export async function startDesktop(folder) {
       for (const child of children.reverse()) {
         await stop(child);
       }
+      await stopSpeechDispatcher(runtime);
       await xvfb.stop();
     },
   };
