@@ -6,7 +6,7 @@
 // echo of a key between two lines (no name of the region before them, nothing spelled out); the
 // first focus short, with no punctuation a voice would name.
 //
-// ZVEZDOLOV_ORCA_KEEP=FOLDER keeps the desktop's files (what was said, Orca's debug log).
+// ZVEZDOLOV_ORCA_KEEP=FOLDER keeps the desktop's files, Orca's debug log with what was said.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
