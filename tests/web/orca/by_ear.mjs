@@ -61,7 +61,6 @@ export async function hear(desktop, from, line, timeout = 30000) {
   try {
     await until(() => holds(desktop, from, line), timeout, `"${line}" from Orca`);
   } catch (error) {
-    assert.deepEqual(desktop.refused(), [], 'Speech Dispatcher refused a text Orca gave it');
     error.message += `:\n${spoken(desktop, from).map((u) => u.text).join('\n')}`;
     throw error;
   }
@@ -153,7 +152,6 @@ export async function playByEar(desktop, from, { fromStart, closing = [], ignore
     }
   }
   assert.deepEqual(rounds, []);
-  assert.deepEqual(desktop.refused(), [], 'Speech Dispatcher refused a text Orca gave it');
   // Everything, in order, once: between the lines only Orca's echo of the keys pressed, and in
   // a terminal its names for the lines' signs ("жирная точка" for the rules' bullets).
   const said = spoken(desktop, from).filter(({ text }) => !ignored(text.trim()));

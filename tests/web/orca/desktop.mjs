@@ -3,10 +3,10 @@
 // only voice appends each text it is given to a file, Orca in Russian, and Firefox ESR with its
 // accessibility on. Every process is started here and stopped by its own id.
 import { spawn, spawnSync } from 'node:child_process';
-import { appendFileSync, chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync }
-  from 'node:fs';
+import { appendFileSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startXvfb } from '../browsers/xvfb.mjs';
+import { utterances } from './orca_log.mjs';
 
 export const LOCALE = 'ru_RU.UTF-8';
 
@@ -42,15 +42,45 @@ export async function until(check, timeout, what) {
   throw new Error(`no ${what} after ${timeout} ms`);
 }
 
-/** Speech Dispatcher's settings: no sound card, and one output, a command that appends each text
- * with its time to `heard` (one record a text, ended by U+001E). */
-function speechSettings(config, heard) {
+const running = (pid) => {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+};
+
+/** Stops the Speech Dispatcher that Orca started with `runtime` as its XDG_RUNTIME_DIR: it
+ * outlives Orca, and with no timeout it would never end, nor its output module. */
+async function stopSpeechDispatcher(runtime) {
+  const pidFile = join(runtime, 'speech-dispatcher', 'pid', 'speech-dispatcher.pid');
+  const pid = existsSync(pidFile) ? Number(readFileSync(pidFile, 'utf8')) : 0;
+  if (pid > 0 && running(pid)) {
+    process.kill(pid);
+    await until(() => !running(pid), 5000, 'end of Speech Dispatcher').catch(() =>
+      process.kill(pid, 'SIGKILL'));
+  }
+}
+
+/** Orca, with its debug log written line by line: Orca leaves it to Python's buffer, which would
+ * hold back what was last said until more is logged. */
+const ORCA_WRITING_ITS_LOG_AT_ONCE = `
+import builtins, runpy, sys
+log = next(arg.split('=', 1)[1] for arg in sys.argv if arg.startswith('--debug-file='))
+plain_open = builtins.open
+def open_by_line(file, mode='r', buffering=-1, *rest, **named):
+    return plain_open(file, mode, 1 if file == log else buffering, *rest, **named)
+builtins.open = open_by_line
+sys.argv[0] = '/usr/bin/orca'
+runpy.run_path('/usr/bin/orca', run_name='__main__')
+`;
+
+/** Speech Dispatcher's settings: no sound card, and one output, a command that says nothing:
+ * what was said is read from Orca's log (orca_log.mjs). */
+function speechSettings(config) {
   const folder = join(config, 'speech-dispatcher');
   mkdirSync(join(folder, 'modules'), { recursive: true });
-  const say = join(folder, 'say.sh');
-  writeFileSync(say, '#!/bin/sh\nprintf \'%s\\t%s\\036\\n\' "$(date +%s.%N)" "$1" >> ' +
-    `'${heard}'\n`);
-  chmodSync(say, 0o755);
   writeFileSync(join(folder, 'speechd.conf'), [
     'AudioOutputMethod "alsa"',
     'AudioALSADevice "null"',
@@ -61,13 +91,9 @@ function speechSettings(config, heard) {
     '',
   ].join('\n'));
   writeFileSync(join(folder, 'modules', 'file.conf'), [
-    `GenericExecuteSynth "${say} \\'$DATA\\'"`,
-    // Whole texts: the module would cut longer ones at a byte count, through a letter.
-    'GenericMaxChunkLength 100000',
-    'GenericPunctNone ""',
-    'GenericPunctSome ""',
-    'GenericPunctMost ""',
-    'GenericPunctAll ""',
+    // No voice: the module now and then refuses a text Orca gave it ("CANT SPEAK"), which
+    // Orca's log still holds.
+    `GenericExecuteSynth "true \\'$DATA\\'"`,
     'GenericLanguage "ru" "ru" "utf-8"',
     'GenericLanguage "en" "en" "utf-8"',
     'AddVoice "ru" "MALE1" "ru"',
@@ -106,9 +132,7 @@ export async function startDesktop(folder) {
   const runtime = join(folder, 'runtime');
   mkdirSync(config, { recursive: true });
   mkdirSync(runtime, { recursive: true, mode: 0o700 });
-  const heardFile = join(folder, 'heard.txt');
-  writeFileSync(heardFile, '');
-  speechSettings(config, heardFile);
+  speechSettings(config);
   const log = join(folder, 'desktop.log');
   const children = [];
   const xvfb = await startXvfb();
@@ -132,6 +156,7 @@ export async function startDesktop(folder) {
       for (const child of children.reverse()) {
         await stop(child);
       }
+      await stopSpeechDispatcher(runtime);
       await xvfb.stop();
     },
   };
@@ -150,22 +175,12 @@ export async function startDesktop(folder) {
     });
     children.push(start('/usr/libexec/at-spi-bus-launcher', ['--launch-immediately'], env, log));
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    children.push(start('/usr/bin/orca', ['--replace', `--debug-file=${desktop.debugFile}`], env,
-      log));
+    children.push(start('/usr/bin/python3', ['-c', ORCA_WRITING_ITS_LOG_AT_ONCE, '--replace',
+      `--debug-file=${desktop.debugFile}`], env, log));
     desktop.env = env;
     desktop.children = children;
-    // Now and then Speech Dispatcher's generic module answers a text with "CANT SPEAK", as if
-    // the one before were still being said: that text never reaches the file.
-    desktop.refused = () => {
-      const log = join(runtime, 'speech-dispatcher', 'log', 'speech-dispatcher.log');
-      return existsSync(log) ? readFileSync(log, 'utf8').split('\n')
-        .filter((line) => line.includes('CANT SPEAK')) : [];
-    };
-    desktop.heard = () => readFileSync(heardFile, 'utf8').split('\u001e\n').filter(Boolean)
-      .map((record) => {
-        const tab = record.indexOf('\t');
-        return [Number(record.slice(0, tab)), record.slice(tab + 1)];
-      });
+    desktop.heard = () => utterances(existsSync(desktop.debugFile) ?
+      readFileSync(desktop.debugFile, 'utf8') : '');
     // Orca says that it has started once it speaks at all.
     await until(() => desktop.heard().length > 0, 60000, 'word from Orca');
     return desktop;

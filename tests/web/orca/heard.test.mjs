@@ -6,7 +6,7 @@
 // echo of a key between two lines (no name of the region before them, nothing spelled out); the
 // first focus short, with no punctuation a voice would name.
 //
-// ZVEZDOLOV_ORCA_KEEP=FOLDER keeps the desktop's files (what was said, Orca's debug log).
+// ZVEZDOLOV_ORCA_KEEP=FOLDER keeps the desktop's files, Orca's debug log with what was said.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -55,19 +55,18 @@ async () => {
     openFirefox(desktop, FIREFOX, site.base);
     await hear(desktop, from, TERMINAL_NAME.off, 90000);
     const focus = spoken(desktop, from);
-    const first = focus.findIndex((u) => TERMINAL_NAME.off.startsWith(u.text.trim()));
-    let name = '';
-    let end = first;
-    while (end < focus.length && TERMINAL_NAME.off.startsWith(`${name} ${focus[end].text.trim()}`
-      .trim())) {
-      name = `${name} ${focus[end].text.trim()}`.trim();
-      ++end;
+    // Orca gives the name with the role after it as one text, or the role as the next.
+    const at = focus.findIndex((u) => u.text.trim().startsWith(TERMINAL_NAME.off));
+    assert.ok(at >= 0, focus.map((u) => u.text).join('\n'));
+    const said = focus[at].text.trim();
+    assert.doesNotMatch(said, NAMED);
+    let role = said.slice(TERMINAL_NAME.off.length).trim();
+    if (!role) {
+      await until(() => spoken(desktop, from).length > at + 1, 10000, 'role after the name');
+      role = spoken(desktop, from)[at + 1].text.trim();
     }
-    assert.equal(name, TERMINAL_NAME.off, focus.map((u) => u.text).join('\n'));
-    assert.doesNotMatch(name, NAMED);
-    await until(() => spoken(desktop, from).length > end, 10000, 'role after the name');
-    const role = spoken(desktop, from)[end].text.trim();
-    const seconds = secondsToSay(`${name} ${role}`);
+    assert.doesNotMatch(role, NAMED);
+    const seconds = secondsToSay(`${TERMINAL_NAME.off} ${role}`);
     if (seconds !== null) {
       assert.ok(seconds < 5, `the first focus takes ${seconds.toFixed(1)} s to say`);
     }
