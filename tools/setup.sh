@@ -161,7 +161,12 @@ fi
 
 for target in "${targets[@]}"; do
   case $target in
-    windows | web) utf8proc_source "$target" ;;
+    windows) utf8proc_source "$target" ;;
+    web)
+      utf8proc_source "$target"
+      # Orca speaks Russian only in a Russian locale; Debian makes none by default.
+      locale -a | grep -qx 'ru_RU.utf8' || as_root localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
+      ;;
     macos)
       utf8proc_source macos-arm64
       utf8proc_source macos-x86_64

@@ -15,9 +15,11 @@ PACKAGES_arm64=(g++-aarch64-linux-gnu qemu-user-static libutf8proc-dev:arm64 lib
 PACKAGES_windows=(g++-mingw-w64-x86-64-posix wine64 googletest dpkg-dev zip nsis)
 PACKAGES_macos=(googletest llvm-14 python3 openssl dpkg-dev)
 # librsvg2-bin draws the site's icons; WebKitGTK's MiniBrowser has no headless mode and draws on
-# an Xvfb display.
+# an Xvfb display. Orca, with the accessibility bus, Speech Dispatcher, espeak-ng (which times the
+# first focus) and xdotool, plays the page by ear in Firefox ESR, in Russian (locales).
 PACKAGES_web=(emscripten binaryen python3 node-acorn librsvg2-bin zip dpkg-dev chromium firefox-esr
-  webkit2gtk-driver xvfb fonts-dejavu-core fonts-noto-color-emoji)
+  webkit2gtk-driver xvfb fonts-dejavu-core fonts-noto-color-emoji orca speech-dispatcher
+  at-spi2-core dbus-x11 xdotool python3-pyatspi espeak-ng locales)
 # dpkg-buildpackage and the tools around it; the build dependencies come from debian/control.
 PACKAGES_deb=(dpkg-dev debhelper fakeroot lintian autopkgtest desktop-file-utils man-db)
 
